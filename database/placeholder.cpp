@@ -1,0 +1,1 @@
+// Placeholder so the database library builds before its first unit lands.

@@ -1,0 +1,1 @@
+// Placeholder so the ui library builds before its first unit lands.
