@@ -1,0 +1,249 @@
+#include "foundation/xFileUtil.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Exceptions.h"
+#include "foundation/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TCharSet::TCharSet(std::initializer_list<char16_t> members) {
+    for (char16_t c : members)
+        Include(QChar(c));
+}
+
+TCharSet& TCharSet::Include(QChar c) {
+    if (c.unicode() < 256) FBits.set(c.unicode());
+    return *this;
+}
+
+int WordPosition(const QString& s, int n, const TCharSet& delims) {
+    const qsizetype len = s.size();
+    qsizetype i = 0;
+    while (i < len && delims.Contains(s[i]))
+        ++i;
+    int count = 1;
+    while (count < n && i < len) {
+        if (delims.Contains(s[i])) {
+            ++count;
+            while (i < len && delims.Contains(s[i]))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return i >= len ? 0 : static_cast<int>(i + 1);
+}
+
+namespace {
+// Position of the word after word n, or 0; word numbers at or below 1 all name the first word.
+int NextWordPosition(const QString& s, int n, const TCharSet& delims) {
+    return n == INT_MAX ? 0 : WordPosition(s, n + 1, delims);
+}
+} // namespace
+
+QString ExtractWord(const QString& s, int n, const TCharSet& delims) {
+    const int start = WordPosition(s, n, delims);
+    if (start == 0) return QString();
+    const int next = NextWordPosition(s, n, delims);
+    QString word = next != 0 ? s.mid(start - 1, next - start) : s.mid(start - 1);
+    TrimSetChars(word, delims);
+    return word;
+}
+
+void DelWord(QString& s, int n, const TCharSet& delims) {
+    const int start = WordPosition(s, n, delims);
+    if (start == 0) return;
+    const int next = NextWordPosition(s, n, delims);
+    if (next != 0)
+        s.remove(start - 1, next - start);
+    else
+        s.truncate(start - 1);
+}
+
+int WordCount(const QString& s, const TCharSet& delims) {
+    int count = 0;
+    bool inWord = false;
+    for (QChar c : s) {
+        const bool isDelim = delims.Contains(c);
+        if (!isDelim && !inWord) ++count;
+        inWord = !isDelim;
+    }
+    return count;
+}
+
+QString TrimChars(const QString& s, const TCharSet& chars) {
+    QString result = s;
+    TrimSetChars(result, chars);
+    return result;
+}
+
+void TrimSetChars(QString& s, const TCharSet& chars) {
+    qsizetype first = 0;
+    while (first < s.size() && chars.Contains(s[first]))
+        ++first;
+    qsizetype end = s.size();
+    while (end > first && chars.Contains(s[end - 1]))
+        --end;
+    s = s.mid(first, end - first);
+}
+
+QString TrimRightChars(const QString& s, const TCharSet& chars) {
+    qsizetype end = s.size();
+    while (end > 0 && chars.Contains(s[end - 1]))
+        --end;
+    return s.left(end);
+}
+
+QString ReplaceStr(const QString& s, const QString& oldPattern, const QString& newPattern) {
+    if (oldPattern.isEmpty()) return s;
+    QString result = s;
+    return result.replace(oldPattern, newPattern, Qt::CaseSensitive);
+}
+
+namespace {
+QChar FoldAsciiLetter(QChar c) {
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+}
+} // namespace
+
+bool SameTextAnsi(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
+    return true;
+}
+
+bool TextInArray(const QString& s, const QStringList& items) {
+    for (const QString& item : items)
+        if (SameTextAnsi(s, item)) return true;
+    return false;
+}
+
+QString GetExeFolder() {
+    // Without an application object Qt cannot name the program's folder; the kernel always can.
+    const QString dir = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return IncludeSlash(dir);
+}
+
+QString ExtractExtNoDot(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < fileName.lastIndexOf(u'/')) return QString();
+    QString ext = fileName.mid(dot + 1);
+    for (QChar& c : ext)
+        c = FoldAsciiLetter(c);
+    return ext;
+}
+
+QString IncludeSlash(const QString& path) {
+    if (path.isEmpty() || path.endsWith(u'/')) return path;
+    return path + u'/';
+}
+
+QString ExcludeSlash(const QString& path) {
+    if (path.size() < 2 || !path.endsWith(u'/')) return path;
+    return path.left(path.size() - 1);
+}
+
+QString ExtractFolder(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString GetTempFolder() {
+    return IncludeSlash(QDir::tempPath());
+}
+
+QString GetAppDataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? GetTempFolder() : folder;
+}
+
+bool PathExists(const QString& path) {
+    const QString name = ExcludeSlash(path);
+    if (name.isEmpty()) return false;
+    struct stat info;
+    return ::lstat(QFile::encodeName(name).constData(), &info) == 0;
+}
+
+namespace {
+// A file descriptor that is closed with its owner.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : FFd(fd) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool IsOpen() const { return FFd >= 0; }
+    int Fd() const { return FFd; }
+    // False when the system reports a late write error on close.
+    bool Close() {
+        if (FFd < 0) return true;
+        const int rc = ::close(FFd);
+        FFd = -1;
+        return rc == 0;
+    }
+
+private:
+    int FFd;
+};
+
+// Creates and writes a new probe file of the given name; never opens an existing one. Removes the probe
+// again when it made it. errno tells why it failed.
+bool ProbeFile(const QByteArray& name) {
+    FileHandle file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.IsOpen()) return false;
+    const char byte = 0;
+    const bool written = ::write(file.Fd(), &byte, 1) == 1;
+    const bool closed = file.Close();
+    const int savedErrno = errno;
+    ::unlink(name.constData());
+    errno = savedErrno;
+    return written && closed;
+}
+} // namespace
+
+bool IsFolderWritable(const QString& folder) {
+    // A leading dot keeps the short-lived probe out of file managers' views.
+    const QString base =
+        IncludeSlash(folder) + QStringLiteral(".Tmp$$$") + QString::number(Clock::TickCount());
+    // A file of the probe's name that already exists is somebody's: pick another name rather than touch it.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const QString name = attempt == 0 ? base : base + u'-' + QString::number(attempt);
+        if (ProbeFile(QFile::encodeName(name))) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+int ShellOpen(const QString& file, const QString& params, const QString& workFolder, int showCmd) {
+    Q_UNUSED(params);
+    Q_UNUSED(showCmd);
+    const QString base = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
+    const QUrl url = QUrl::fromUserInput(file, base, QUrl::AssumeLocalFile);
+    if (!url.isValid() || file.isEmpty())
+        throw Exception(QStringLiteral("Cannot open \"%1\": %2").arg(file, qt_error_string(EINVAL)));
+    if (url.isLocalFile() && !PathExists(url.toLocalFile()))
+        throw Exception(QStringLiteral("Cannot open \"%1\": %2").arg(file, qt_error_string(ENOENT)));
+    if (!UrlOpener::Open(url))
+        throw Exception(QStringLiteral("Cannot open \"%1\": no application is set up to open it").arg(file));
+    // Any value above 32 stands for success with the callers.
+    return 42;
+}
+
+QString ResolveShortcut(const QString& linkFile) {
+    const QFileInfo info(linkFile);
+    return info.isSymLink() ? info.symLinkTarget() : QString();
+}
