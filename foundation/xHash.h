@@ -1,0 +1,265 @@
+#pragma once
+
+#include "foundation/DataList.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+// String-keyed maps and sets with a fixed case rule.
+//
+// Entries sit in numbered slots 0, 1, 2, ...: Add fills the most recently vacated slot, else a new one at
+// the end; Delete vacates a slot and keeps every other slot number, so a walk from Count() - 1 down to 0
+// may delete the entry it stands on. Count() is the number of slots, deleted ones included.
+
+// How two keys compare.
+enum class TKeyCaseRule {
+    CaseSensitive,  // equal when their UTF-16 units are equal
+    SimpleCaseFold, // each UTF-16 unit folded one to one by Unicode simple case folding (locale-free)
+    Windows1252Upper // the letters of Windows-1252 upper-cased (a-z, à-þ except ÷, ÿ, š, œ, ž); others exact
+};
+
+// The form of Key under which keys equal by Rule are identical.
+QString NormalizeKey(const QString& Key, TKeyCaseRule Rule);
+
+// Raises EListError "Item is deleted".
+[[noreturn]] void RaiseItemDeleted();
+
+// The slot table behind every map and set of this unit.
+template <class TValue> class THashTable {
+public:
+    explicit THashTable(TKeyCaseRule Rule) : FRule(Rule) {}
+
+    TKeyCaseRule CaseRule() const { return FRule; }
+
+    // Stores Key -> Value and returns true; returns false and changes nothing when Key is present.
+    bool Insert(const QString& Key, TValue Value) {
+        QString normal = NormalizeKey(Key, FRule);
+        if (FIndex.contains(normal)) return false;
+        qsizetype slot;
+        if (!FVacated.empty()) {
+            slot = FVacated.back();
+            FSlots[size_t(slot)] = TSlot{Key, std::move(Value), false};
+            FVacated.pop_back();
+        } else {
+            FSlots.push_back(TSlot{Key, std::move(Value), false});
+            slot = qsizetype(FSlots.size()) - 1;
+        }
+        FIndex.insert(normal, slot);
+        return true;
+    }
+
+    // The slot of Key, or -1 when absent.
+    qsizetype Find(const QString& Key) const { return FIndex.value(NormalizeKey(Key, FRule), -1); }
+    bool Exists(const QString& Key) const { return Find(Key) >= 0; }
+
+    // Vacates the slot of Key and hands its value back; false when absent.
+    bool Remove(const QString& Key, TValue* Removed = nullptr) {
+        auto it = FIndex.find(NormalizeKey(Key, FRule));
+        if (it == FIndex.end()) return false;
+        TSlot& slot = FSlots[size_t(it.value())];
+        if (Removed) *Removed = std::move(slot.Value);
+        slot = TSlot{QString(), TValue(), true};
+        FVacated.push_back(it.value());
+        FIndex.erase(it);
+        return true;
+    }
+
+    // Empties every slot and hands the values of the entries back, in slot order.
+    std::vector<TValue> Clear() {
+        std::vector<TValue> values;
+        for (TSlot& slot : FSlots)
+            if (!slot.Deleted) values.push_back(std::move(slot.Value));
+        FSlots.clear();
+        FVacated.clear();
+        FIndex.clear();
+        return values;
+    }
+
+    qsizetype Count() const { return qsizetype(FSlots.size()); }
+
+    bool IsDeleted(qsizetype Index) const { return SlotAt(Index).Deleted; }
+
+    const QString& GetKey(qsizetype Index) const { return LiveSlot(Index).Key; }
+    const TValue& GetValue(qsizetype Index) const { return LiveSlot(Index).Value; }
+    TValue& Value(qsizetype Index) { return const_cast<TSlot&>(LiveSlot(Index)).Value; }
+
+private:
+    struct TSlot {
+        QString Key;
+        TValue Value;
+        bool Deleted = false;
+    };
+
+    const TSlot& SlotAt(qsizetype Index) const {
+        if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+        return FSlots[size_t(Index)];
+    }
+    const TSlot& LiveSlot(qsizetype Index) const {
+        const TSlot& slot = SlotAt(Index);
+        if (slot.Deleted) RaiseItemDeleted();
+        return slot;
+    }
+
+    TKeyCaseRule FRule;
+    std::vector<TSlot> FSlots;
+    std::vector<qsizetype> FVacated; // most recently vacated last
+    QHash<QString, qsizetype> FIndex;
+};
+
+// Frees the objects an owning map lets go of, after the table no longer lists them.
+template <class T> void FreeObjects(std::vector<T*>&& Objects) {
+    for (T* object : Objects)
+        delete object;
+}
+
+// A map from text to objects of T, with the case rule and the ownership chosen at creation. An owning map
+// frees an object when its entry is deleted, on Clear and on destruction. Handing an object to an owning
+// map always hands it over: Add of a present key frees the new object instead of storing it.
+template <class T> class TWideStringObjectHash {
+public:
+    TWideStringObjectHash(bool AOwnObjects, bool ACaseSensitive)
+        : FHash(ACaseSensitive ? TKeyCaseRule::CaseSensitive : TKeyCaseRule::SimpleCaseFold),
+          FOwnObjects(AOwnObjects) {}
+    TWideStringObjectHash(const TWideStringObjectHash&) = delete;
+    TWideStringObjectHash& operator=(const TWideStringObjectHash&) = delete;
+    ~TWideStringObjectHash() { Clear(); }
+
+    // Stores Key -> Value unless Key is present; true when stored.
+    bool Add(const QString& Key, T* Value) {
+        if (FHash.Insert(Key, Value)) return true;
+        if (FOwnObjects && Value != Get(Key)) delete Value;
+        return false;
+    }
+
+    T* Get(const QString& Key) const {
+        qsizetype slot = FHash.Find(Key);
+        return slot < 0 ? nullptr : FHash.GetValue(slot);
+    }
+    bool Exists(const QString& Key) const { return FHash.Exists(Key); }
+
+    void Delete(const QString& Key) {
+        T* removed = nullptr;
+        if (FHash.Remove(Key, &removed) && FOwnObjects) delete removed;
+    }
+
+    void Clear() {
+        std::vector<T*> objects = FHash.Clear();
+        if (FOwnObjects) FreeObjects(std::move(objects));
+    }
+
+    // Frees every object, owned or not, and empties the map.
+    void DestroyObjects() { FreeObjects(FHash.Clear()); }
+
+    bool OwnObjects() const { return FOwnObjects; }
+    qsizetype Count() const { return FHash.Count(); }
+    bool IsDeleted(qsizetype Index) const { return FHash.IsDeleted(Index); }
+    QString GetKey(qsizetype Index) const { return FHash.GetKey(Index); }
+    T* GetObject(qsizetype Index) const { return FHash.GetValue(Index); }
+
+private:
+    THashTable<T*> FHash;
+    bool FOwnObjects;
+};
+
+// A map from text to objects of T; keys compare by the Windows-1252 letter rule. It has no deletion, so
+// Count() is its number of entries. Ownership as in TWideStringObjectHash.
+template <class T> class TStringObjectHash {
+public:
+    explicit TStringObjectHash(bool AOwnObjects)
+        : FHash(TKeyCaseRule::Windows1252Upper), FOwnObjects(AOwnObjects) {}
+    TStringObjectHash(const TStringObjectHash&) = delete;
+    TStringObjectHash& operator=(const TStringObjectHash&) = delete;
+    ~TStringObjectHash() { Clear(); }
+
+    bool Add(const QString& Key, T* Value) {
+        if (FHash.Insert(Key, Value)) return true;
+        if (FOwnObjects && Value != Get(Key)) delete Value;
+        return false;
+    }
+
+    // Replaces the value of Key (freeing the old object when owning), or adds Key. Storing the object
+    // already stored under Key changes nothing.
+    void Update(const QString& Key, T* Value) {
+        qsizetype slot = FHash.Find(Key);
+        if (slot < 0) {
+            FHash.Insert(Key, Value);
+            return;
+        }
+        T*& stored = FHash.Value(slot);
+        if (stored == Value) return;
+        T* old = std::exchange(stored, Value);
+        if (FOwnObjects) delete old;
+    }
+
+    T* Get(const QString& Key) const {
+        qsizetype slot = FHash.Find(Key);
+        return slot < 0 ? nullptr : FHash.GetValue(slot);
+    }
+    bool Exists(const QString& Key) const { return FHash.Exists(Key); }
+
+    void Clear() {
+        std::vector<T*> objects = FHash.Clear();
+        if (FOwnObjects) FreeObjects(std::move(objects));
+    }
+    void DestroyObjects() { FreeObjects(FHash.Clear()); }
+
+    bool OwnObjects() const { return FOwnObjects; }
+    qsizetype Count() const { return FHash.Count(); }
+    QString GetKey(qsizetype Index) const { return FHash.GetKey(Index); }
+    T* GetObject(qsizetype Index) const { return FHash.GetValue(Index); }
+
+private:
+    THashTable<T*> FHash;
+    bool FOwnObjects;
+};
+
+// A map from text to text; keys compare by the Windows-1252 letter rule.
+class TStringStringHash {
+public:
+    TStringStringHash() : FHash(TKeyCaseRule::Windows1252Upper) {}
+
+    // Adds the pair; a present key keeps its value.
+    void Add(const QString& Key, const QString& Value) { FHash.Insert(Key, Value); }
+    // The value of Key, empty when absent.
+    QString Get(const QString& Key) const;
+    // Replaces the value of Key, or adds the pair.
+    void SetValue(const QString& Key, const QString& Value);
+    bool Exists(const QString& Key) const { return FHash.Exists(Key); }
+    void Clear() { FHash.Clear(); }
+    qsizetype Count() const { return FHash.Count(); }
+
+    const THashTable<QString>& Hash() const { return FHash; }
+
+private:
+    THashTable<QString> FHash;
+};
+
+// A set of texts compared by simple case folding, in the order of addition.
+class TWideStringHash {
+public:
+    TWideStringHash() : FHash(TKeyCaseRule::SimpleCaseFold) {}
+
+    void Add(const QString& Key) { FHash.Insert(Key, {}); }
+    bool Exists(const QString& Key) const { return FHash.Exists(Key); }
+    void Clear() { FHash.Clear(); }
+    qsizetype Count() const { return FHash.Count(); }
+    QString GetKey(qsizetype Index) const { return FHash.GetKey(Index); }
+
+    // Adds "." + each part of FileMask split at ";" (no trimming; an empty part gives a lone dot; a part
+    // in double quotes loses them): "sqb;db3" adds .sqb and .db3.
+    void LoadFileMask(const QString& FileMask);
+    // Adds every line of SL, in order.
+    void LoadStrings(const QStringList& SL);
+
+private:
+    struct TNone {};
+    THashTable<TNone> FHash;
+};
+
+// Splits Text at every Delimiter the way a delimited list of texts reads it: nothing is trimmed, empty
+// parts count, a part that opens with a double quote runs to its closing quote (a doubled quote inside
+// stands for one) and loses the quotes, and a delimiter at the very end adds an empty last part.
+QStringList SplitDelimitedText(const QString& Text, QChar Delimiter);
