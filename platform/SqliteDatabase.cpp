@@ -1,0 +1,89 @@
+#include "platform/SqliteDatabase.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+void SqliteStatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
+    sqlite3_finalize(statement);
+}
+
+void RaiseSqliteError(sqlite3* db) {
+    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+bool HasStatement(std::string_view utf8) {
+    size_t i = 0;
+    const size_t n = utf8.size();
+    while (i < n) {
+        const char c = utf8[i];
+        if (c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+        } else if (c == '-' && i + 1 < n && utf8[i + 1] == '-') {
+            const size_t eol = utf8.find('\n', i + 2);
+            i = eol == std::string_view::npos ? n : eol + 1;
+        } else if (c == '/' && i + 1 < n && utf8[i + 1] == '*') {
+            const size_t close = utf8.find("*/", i + 2);
+            i = close == std::string_view::npos ? n : close + 2;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunToEnd(sqlite3* db, sqlite3_stmt* statement) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) RaiseSqliteError(db);
+}
+
+SqliteStatementPtr PrepareLastStatement(sqlite3* db, std::string_view utf8) {
+    const char* rest = utf8.data();
+    const char* const end = utf8.data() + utf8.size();
+    while (HasStatement(std::string_view(rest, static_cast<size_t>(end - rest)))) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &tail);
+        SqliteStatementPtr statement(raw);
+        if (rc != SQLITE_OK) RaiseSqliteError(db);
+        rest = tail ? tail : end;
+        if (!statement) continue;
+        if (!HasStatement(std::string_view(rest, static_cast<size_t>(end - rest)))) return statement;
+        RunToEnd(db, statement.get());
+    }
+    throw EDatabaseError(QStringLiteral("Empty SQL Statement"));
+}
+
+void SqliteDatabase::SetConnected(bool value) {
+    if (!value) {
+        FHandle.reset();
+        return;
+    }
+    if (FHandle) return;
+    const auto fail = [this] {
+        throw EDatabaseError(QStringLiteral("Cannot open file %1").arg(FDatabaseName));
+    };
+    // An empty name would make SQLite open a private temporary database, where the user's writes vanish.
+    if (FDatabaseName.isEmpty()) fail();
+    sqlite3* raw = nullptr;
+    const QByteArray path = QFile::encodeName(FDatabaseName);
+    const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle handle(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
+    if (rc != SQLITE_OK) fail();
+    sqlite3_extended_result_codes(raw, 1);
+    FHandle = std::move(handle);
+}
+
+SqliteHandle SqliteDatabase::EnsureOpen() {
+    SetConnected(true);
+    return FHandle;
+}
+
+void SqliteDatabase::Execute(const QString& sql) {
+    if (!FHandle) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed database"));
+    const QByteArray utf8 = sql.toUtf8();
+    const SqliteStatementPtr last =
+        PrepareLastStatement(FHandle.get(), std::string_view(utf8.constData(), utf8.size()));
+    RunToEnd(FHandle.get(), last.get());
+}

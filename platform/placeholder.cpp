@@ -1,1 +1,0 @@
-// Placeholder so the platform library builds before its first unit lands.
