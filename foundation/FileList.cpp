@@ -1,12 +1,29 @@
 #include "foundation/FileList.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/xFileUtil.h"
+#include "foundation/xHash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+struct TFileList::TExpandRun {
+    const TWideStringHash* Filter;
+    TExpandListOptions Options;
+    const TExpandProgressEvent& OnProgress;
+    // Folders already scanned, by canonical path: a symbolic link back up the tree is not followed
+    // twice, and folders whose names differ only in letter case stay apart.
+    QSet<QString> Visited;
+    bool Cancel = false;
+};
 
 namespace {
 
-// The folder part of a path: up to and including its last "/"; empty when it has none.
-QString FolderPart(const QString& Path) {
-    return Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
+// The extension of a file name with its dot; empty when the name has no dot.
+QString ExtensionWithDot(const QString& FileName) {
+    const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : FileName.mid(dot);
 }
 
 } // namespace
@@ -66,7 +83,7 @@ void TFileList::Clear() {
 
 void TFileList::FindBasePath() {
     if (!FBasePath.isEmpty() || FList.empty()) return;
-    QString base = FolderPart(FList[0].Name);
+    QString base = ExtractFolder(FList[0].Name);
     for (size_t i = 1; i < FList.size() && !base.isEmpty(); ++i) {
         const QString& name = FList[i].Name;
         const qsizetype common = std::min(name.size(), base.size());
@@ -76,7 +93,58 @@ void TFileList::FindBasePath() {
         if (k < common || name.size() < base.size()) base.truncate(k);
     }
     if (base.isEmpty()) return;
-    FBasePath = FolderPart(base);
+    FBasePath = ExtractFolder(base);
     for (TEntry& entry : FList)
         entry.Name.remove(0, FBasePath.size());
+}
+
+void TFileList::Expand(const TWideStringHash* Filter, TExpandListOptions Options,
+                       const TExpandProgressEvent& OnProgress) {
+    TExpandRun run{Filter, Options, OnProgress, {}, false};
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+        const QString fullName = GetFullName(i);
+        if (IsFolderEntry(fullName)) {
+            bool allow = true;
+            if (OnProgress) OnProgress(this, fullName, allow, run.Cancel);
+            if (run.Cancel) return;
+            if (allow) ScanFolder(run, fullName);
+            if (run.Cancel) return;
+        } else if (Options & eloOnlyFirst) {
+            break;
+        }
+    }
+    if (!(Options & eloAddFolders)) RemoveFolders();
+}
+
+void TFileList::ScanFolder(TExpandRun& Run, const QString& Folder) {
+    QString key = QFileInfo(Folder).canonicalFilePath();
+    if (key.isEmpty()) key = Folder;
+    if (Run.Visited.contains(key)) return;
+    Run.Visited.insert(key);
+
+    // Sorted by name, so that a job lists its files in the same order on every file system.
+    const QFileInfoList items = QDir(Folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& item : items) {
+        bool allow = true;
+        QString fullName = Folder + item.fileName();
+        bool isFolder = item.isDir() && !item.isSymLink();
+        if (item.isSymLink()) {
+            fullName = ResolveShortcut(fullName);
+            isFolder = QFileInfo(fullName).isDir();
+        }
+        if (!isFolder && !(Run.Filter && Run.Filter->Exists(ExtensionWithDot(item.fileName())))) continue;
+        if (isFolder) fullName = IncludeSlash(fullName);
+        if (Run.OnProgress) Run.OnProgress(this, fullName, allow, Run.Cancel);
+        if (Run.Cancel) return;
+        if (allow) {
+            if (!isFolder || (Run.Options & eloAddFolders)) Add(fullName);
+            if (isFolder && (Run.Options & eloRecursive))
+                ScanFolder(Run, fullName);
+            else if (Run.Options & eloOnlyFirst)
+                return;
+        }
+        if (Run.Cancel) return;
+    }
 }

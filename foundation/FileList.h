@@ -34,6 +34,10 @@ public:
     void RemoveFolders();
     void Clear();
     void FindBasePath();
+    // Replaces folder entries by what they hold: files whose extension (with its dot) Filter holds, and,
+    // with eloAddFolders, the folders found. Symbolic links are followed; each folder is scanned once.
+    void Expand(const TWideStringHash* Filter, TExpandListOptions Options,
+                const TExpandProgressEvent& OnProgress = {});
 
     const QString& BasePath() const { return FBasePath; }
     void SetBasePath(const QString& Value) { FBasePath = Value; }
@@ -48,7 +52,10 @@ private:
         void* Info = nullptr;
     };
 
+    struct TExpandRun;
+
     const TEntry& Entry(int Index) const;
+    void ScanFolder(TExpandRun& Run, const QString& Folder);
 
     std::vector<TEntry> FList;
     QString FBasePath;

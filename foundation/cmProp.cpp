@@ -1,6 +1,7 @@
 #include "foundation/cmProp.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/xFileUtil.h"
 
 #include <QFileInfo>
 #include <QMetaEnum>
@@ -13,10 +14,6 @@ namespace {
 QString& LastDestinationFolder() {
     static QString folder;
     return folder;
-}
-
-QString IncludeTrailingSlash(const QString& Path) {
-    return Path.endsWith(QLatin1Char('/')) ? Path : Path + QLatin1Char('/');
 }
 
 } // namespace
@@ -44,9 +41,9 @@ void TCustomProperties::Assign(const TCustomProperties& Source) {
 void TCustomProperties::SetDestination(const QString& Value) {
     FDestination = Value;
     if (!Value.isEmpty() && QFileInfo(Value).isDir())
-        LastDestinationFolder() = IncludeTrailingSlash(Value);
+        LastDestinationFolder() = IncludeSlash(Value);
     else
-        LastDestinationFolder() = Value.left(Value.lastIndexOf(QLatin1Char('/')) + 1);
+        LastDestinationFolder() = ExtractFolder(Value);
 }
 
 void TCustomProperties::SetConvertTypeStr(const QByteArray& Value) {
