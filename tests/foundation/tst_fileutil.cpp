@@ -67,6 +67,7 @@ private slots:
     void probeNeverTouchesExistingFile();
     void unwritableFolders_data();
     void unwritableFolders();
+    void readOnlyFolder();
     void emptyFolderProbesCurrentFolder();
 
     void shellOpenHandsUrlToDesktop_data();
@@ -480,6 +481,15 @@ void TestFileUtil::unwritableFolders_data() {
 void TestFileUtil::unwritableFolders() {
     QFETCH(QString, folder);
     QVERIFY(!IsFolderWritable(folder));
+}
+
+void TestFileUtil::readOnlyFolder() {
+    if (::geteuid() == 0) QSKIP("permissions do not bind the superuser");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool writable = IsFolderWritable(dir.path());
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(!writable);
 }
 
 void TestFileUtil::emptyFolderProbesCurrentFolder() {
