@@ -1,0 +1,73 @@
+#include "database/DBConnectProp.h"
+
+TDBConnectProperties::TDBConnectProperties() = default;
+TDBConnectProperties::~TDBConnectProperties() = default;
+
+void TDBConnectProperties::Connect(const QString&) {
+    throw EAbstractError();
+}
+void TDBConnectProperties::Disconnect() {
+    throw EAbstractError();
+}
+std::unique_ptr<SqliteDataSet> TDBConnectProperties::OpenSQL(const QString&) {
+    throw EAbstractError();
+}
+void TDBConnectProperties::ExecSQL(const QString&) {
+    throw EAbstractError();
+}
+void TDBConnectProperties::SetDatabase(const QString& Value) {
+    FDatabase = Value;
+}
+QString TDBConnectProperties::GetDatabase() const {
+    return FDatabase;
+}
+bool TDBConnectProperties::GetConnected() const {
+    throw EAbstractError();
+}
+std::unique_ptr<SqliteDataSet> TDBConnectProperties::OpenTable(const QString&, qint64, qint64) {
+    throw EAbstractError();
+}
+void TDBConnectProperties::GetTableNames(QStringList&) {
+    throw EAbstractError();
+}
+void TDBConnectProperties::GetViewNames(QStringList&) {
+    throw EAbstractError();
+}
+std::unique_ptr<TDBIndexList> TDBConnectProperties::GetIndexes(const QString&) {
+    throw EAbstractError();
+}
+std::unique_ptr<TDBColumnList> TDBConnectProperties::GetColumns(const QString&) {
+    throw EAbstractError();
+}
+std::unique_ptr<TDBTriggerList> TDBConnectProperties::GetTriggers(const QString&) {
+    throw EAbstractError();
+}
+std::unique_ptr<TDBForeignKeyList> TDBConnectProperties::GetForeignKeys(const QString&) {
+    throw EAbstractError();
+}
+std::unique_ptr<SqliteDataSet> TDBConnectProperties::GetTable(const QString&) {
+    throw EAbstractError();
+}
+QString TDBConnectProperties::GetMetaSQL(TDBMetadata, const QString&) {
+    throw EAbstractError();
+}
+
+bool TDBConnectProperties::Valid() const {
+    return !FServer.isEmpty() && !GetDatabase().isEmpty() && (FWinAuthentication || !FLogin.isEmpty());
+}
+
+QString TDBConnectProperties::Keywords() const {
+    return QStringLiteral(
+        "all;and;any;as;avg;between;by;count;create;delete;distinct;exists;grant;in;index;inner;"
+        "insert;is;join;left;like;max;min;not;null;on;option;or;outer;some;table;union;update;view");
+}
+
+TDBServerConnectProperties::TDBServerConnectProperties() = default;
+TDBServerConnectProperties::~TDBServerConnectProperties() = default;
+
+QStringList TDBServerConnectProperties::GetServerList() {
+    throw EAbstractError();
+}
+void TDBServerConnectProperties::GetDatabaseNames(QStringList&) {
+    throw EAbstractError();
+}

@@ -1,1 +1,0 @@
-// Placeholder so the database library builds before its first unit lands.

@@ -1,0 +1,541 @@
+#include "database/DBFileConnectProp.h"
+#include "database/SQLiteConnectProp.h"
+#include "database/SqlQuote.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+#include <sqlite3.h>
+
+// A database with the awkward corners of real schemas: names with spaces, quotes and keywords, tables
+// named like sqlite_master's columns, a WITHOUT ROWID table with a composite key, a two-column foreign
+// key, unique, partial and expression indexes, a broken view, triggers spelled in another letter case.
+static const char* const SchemaZoo = R"sql(
+create table "my table" ("first col" integer primary key, "quote""d" text default 'x', "select" int not null,
+                         plain, amount real);
+create table name (name text, type text, tbl_name text);
+create table tbl_name (x);
+create table IntArray (v integer);
+create table pairs (a text not null, b integer not null, payload blob, primary key (a, b)) without rowid;
+create table child (id integer primary key, pa text, pb integer,
+                    foreign key (pa, pb) references pairs (a, b) on delete cascade on update set null);
+create table uniq (u text unique, v text);
+create table kinds (d date, t TIME, dt DateTime, n numeric(18,0), n2 NUMERIC(10,0), n3 numeric(10,2),
+                    n4 numeric(10, 0), i integer, s varchar(20), b blob, r real);
+create unique index "ix ""uniq""" on "my table" ("select");
+create index ix_partial on "my table" (plain) where plain is not null;
+create index ix_expr on "my table" (lower("quote""d"));
+create view "v good" as select * from "my table";
+create view v_broken as select * from gone;
+create trigger TR_UPPER after insert on "MY TABLE" begin select 1; end;
+create trigger tr_lower before delete on "my table" begin select 1; end;
+create trigger tr_name after insert on name begin select 1; end;
+insert into "my table" values (1, 'one', 10, null, 1.5), (2, null, 20, 'p', null),
+                              (9223372036854775807, cast(x'41ff' as text), 30, x'0001', -0.25);
+insert into name values ('my table', 'table', 'my table');
+insert into pairs values ('a', 1, x'ff'), ('a', 2, null);
+)sql";
+
+class TestSQLiteConnect : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newConnection();
+    void baseConnection();
+    void connectAndDisconnect();
+    void cannotOpen();
+    void openSqlRunsEveryStatement();
+    void errorTexts_data();
+    void errorTexts();
+    void neverConnectedUsesServerFile();
+    void reopensAfterDisconnect();
+    void execSql();
+    void openTablePagesWithQuotedName();
+    void tableAndViewNames();
+    void failingNameListClosesConnection();
+    void columns();
+    void compositeKeyColumnsAreKeys();
+    void indexes();
+    void foreignKeys();
+    void triggers();
+    void metaSql_data();
+    void metaSql();
+    void fieldKinds_data();
+    void fieldKinds();
+    void keywords();
+    void quoteIdentifier_data();
+    void quoteIdentifier();
+
+private:
+    QTemporaryDir FDir;
+    QString FPath;
+    std::unique_ptr<TSQLiteDBConnectProperties> FConn;
+    void VerifyNoOpenStatement();
+};
+
+void TestSQLiteConnect::init() {
+    FPath = FDir.filePath(QStringLiteral("zoo.db"));
+    QFile::remove(FPath);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(FPath).constData(), &db);
+    char* error = nullptr;
+    if (sqlite3_exec(db, SchemaZoo, nullptr, nullptr, &error) != SQLITE_OK) qFatal("schema zoo: %s", error);
+    sqlite3_close(db);
+    FConn = std::make_unique<TSQLiteDBConnectProperties>();
+    FConn->SetServer(FPath);
+}
+
+void TestSQLiteConnect::cleanup() {
+    FConn.reset();
+}
+
+void TestSQLiteConnect::VerifyNoOpenStatement() {
+    if (const SqliteHandle& handle = FConn->Connection().Handle())
+        QVERIFY2(sqlite3_next_stmt(handle.get(), nullptr) == nullptr, "a statement was left unfinalised");
+}
+
+void TestSQLiteConnect::newConnection() {
+    TSQLiteDBConnectProperties conn;
+    QCOMPARE(conn.Login(), QStringLiteral("Admin"));
+    QVERIFY(conn.StorePassword());
+    QVERIFY(!conn.WinAuthentication());
+    QCOMPARE(conn.ServerVersion(), 0);
+    QVERIFY(!conn.Connected());
+    QVERIFY(!conn.Valid());
+    conn.SetServer("/x/y.db");
+    QVERIFY(conn.Valid());
+    QCOMPARE(conn.Database(), QStringLiteral("/x/y.db"));
+    conn.SetDatabase("/z.db");
+    QCOMPARE(conn.Server(), QStringLiteral("/z.db"));
+    QCOMPARE(conn.property("Database").toString(), QStringLiteral("/z.db"));
+    QCOMPARE(conn.FileMask(), QString());
+    QVERIFY(!conn.EditAfterIns());
+    QVERIFY_THROWS_EXCEPTION(EAbstractError, conn.GetTable("t"));
+    QCOMPARE(MetaTypeNames[dbmTable], QStringLiteral("table"));
+    QCOMPARE(MetaTypeNames[dbmTrigger], QStringLiteral("trigger"));
+}
+
+void TestSQLiteConnect::baseConnection() {
+    TDBConnectProperties base;
+    QVERIFY(!base.Valid());
+    base.SetServer("srv");
+    base.SetDatabase("db");
+    QVERIFY(!base.Valid());
+    base.SetWinAuthentication(true);
+    QVERIFY(base.Valid());
+    base.SetWinAuthentication(false);
+    base.SetLogin("me");
+    QVERIFY(base.Valid());
+    QCOMPARE(base.Server(), QStringLiteral("srv"));
+    QCOMPARE(base.Keywords().split(';').size(), 34);
+    QVERIFY_THROWS_EXCEPTION(EAbstractError, base.Connect(""));
+    QVERIFY_THROWS_EXCEPTION(EAbstractError, base.OpenSQL("select 1"));
+
+    TDBServerConnectProperties server;
+    QVERIFY_THROWS_EXCEPTION(EAbstractError, server.GetServerList());
+
+    // A file kind keeps the database in Server, so Server alone makes it valid once a login is set.
+    TDBFileConnectProperties file;
+    file.SetServer("a.db");
+    QCOMPARE(file.Database(), QStringLiteral("a.db"));
+    file.SetLogin("me");
+    QVERIFY(file.Valid());
+    QVERIFY_THROWS_EXCEPTION(EAbstractError, file.FileMask());
+}
+
+void TestSQLiteConnect::connectAndDisconnect() {
+    FConn->Connect("ignored");
+    QVERIFY(FConn->Connected());
+    sqlite3* first = FConn->Connection().Handle().get();
+    FConn->SetServer(FDir.filePath("other.db")); // an open connection is not reopened
+    FConn->Connect("");
+    QCOMPARE(FConn->Connection().Handle().get(), first);
+    FConn->Disconnect();
+    QVERIFY(!FConn->Connected());
+    FConn->SetServer(FPath);
+    FConn->Connect("");
+    QVERIFY(FConn->Connected());
+}
+
+void TestSQLiteConnect::cannotOpen() {
+    const QString missing = FDir.filePath("missing.db");
+    FConn->SetServer(missing);
+    try {
+        FConn->Connect("");
+        QFAIL("connected to a missing file");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot open file %1").arg(missing));
+    }
+    QVERIFY(!FConn->Connected());
+    QVERIFY(!QFile::exists(missing));
+}
+
+void TestSQLiteConnect::openSqlRunsEveryStatement() {
+    FConn->Connect("");
+    auto rows = FConn->OpenSQL("insert into tbl_name values (1); insert into tbl_name values (2);"
+                               "select x, x as X from tbl_name order by x");
+    QCOMPARE(rows->Fields(1).FieldName(), QStringLiteral("X_1"));
+    QCOMPARE(rows->Fields(0).AsInteger(), 1);
+    rows->Next();
+    QCOMPARE(rows->Fields(0).AsInteger(), 2);
+    rows->Next();
+    QVERIFY(rows->Eof());
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::errorTexts_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << " \n"
+                           << "Empty SQL Statement";
+    QTest::newRow("comment") << "/* nothing */"
+                             << "Empty SQL Statement";
+    QTest::newRow("no table") << "select * from gone"
+                              << "no such table: gone";
+    QTest::newRow("broken view") << "select * from v_broken"
+                                 << "no such table: main.gone";
+    QTest::newRow("second fails") << "insert into tbl_name values (5); select * from gone"
+                                  << "no such table: gone";
+    QTest::newRow("constraint") << R"(insert into "my table" ("select") values (null))"
+                                << "NOT NULL constraint failed: my table.select";
+}
+
+void TestSQLiteConnect::errorTexts() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    FConn->Connect("");
+    try {
+        FConn->OpenSQL(sql);
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    VerifyNoOpenStatement();
+    QVERIFY(FConn->Connected());
+}
+
+void TestSQLiteConnect::neverConnectedUsesServerFile() {
+    FConn->OpenSQL("insert into tbl_name values ('kept')");
+    QVERIFY(FConn->Connected());
+    FConn.reset();
+
+    TSQLiteDBConnectProperties again;
+    again.SetServer(FPath);
+    QCOMPARE(again.OpenSQL("select count(*) from tbl_name where x = 'kept'")->Fields(0).AsInteger(), 1);
+
+    TSQLiteDBConnectProperties nowhere;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, nowhere.OpenSQL("create table lost (x)"));
+    QVERIFY(!nowhere.Connected());
+}
+
+void TestSQLiteConnect::reopensAfterDisconnect() {
+    FConn->Connect("");
+    auto open = FConn->OpenTable("my table", 0, 100);
+    FConn->Disconnect();
+    QVERIFY(!FConn->Connected());
+    // A dataset outlives the closing of its connection and still reads its rows.
+    int rows = 0;
+    for (; !open->Eof(); open->Next())
+        ++rows;
+    QCOMPARE(rows, 3);
+
+    QStringList tables;
+    FConn->GetTableNames(tables);
+    QVERIFY(FConn->Connected());
+    QVERIFY(tables.contains("pairs"));
+}
+
+void TestSQLiteConnect::execSql() {
+    try {
+        FConn->ExecSQL("insert into tbl_name values (1)");
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot perform this operation on a closed database"));
+    }
+    FConn->Connect("");
+    FConn->ExecSQL("insert into tbl_name values (1); insert into tbl_name values (2)");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, FConn->ExecSQL("insert into tbl_name values (3); bogus; "
+                                                            "insert into tbl_name values (4)"));
+    VerifyNoOpenStatement();
+    QCOMPARE(FConn->OpenSQL("select group_concat(x) from tbl_name")->Fields(0).AsString(),
+             QStringLiteral("1,2,3"));
+}
+
+void TestSQLiteConnect::openTablePagesWithQuotedName() {
+    FConn->Connect("");
+    FConn->ExecSQL(R"(create table t (x); create table "select" (x); create table "we""ird name" (n integer);
+                      with recursive c(n) as (select 1 union all select n + 1 from c where n < 350)
+                      insert into "we""ird name" select n from c)");
+    auto page = FConn->OpenTable("we\"ird name", 200, 100);
+    QCOMPARE(page->SelectSQL(), QStringLiteral(R"(select * from "we""ird name" limit 100 offset 200)"));
+    QCOMPARE(page->Fields(0).AsInteger(), 201);
+    int rows = 0;
+    for (; !page->Eof(); page->Next())
+        ++rows;
+    QCOMPARE(rows, 100);
+
+    QCOMPARE(FConn->OpenTable("t", 200, 100)->SelectSQL(),
+             QStringLiteral(R"(select * from "t" limit 100 offset 200)"));
+    QCOMPARE(FConn->OpenTable("my table", 1, 1)->Fields(0).AsInteger(), 2);
+    QCOMPARE(FConn->OpenTable("name", 0, 10)->FieldByName("name").AsString(), QStringLiteral("my table"));
+    QCOMPARE(FConn->OpenTable("select", 0, 1)->SelectSQL(),
+             QStringLiteral(R"(select * from "select" limit 1 offset 0)"));
+    // Offsets past 32 bits are passed whole.
+    auto far = FConn->OpenTable("we\"ird name", 5'000'000'000LL, 100);
+    QVERIFY(far->SelectSQL().endsWith("offset 5000000000"));
+    QVERIFY(far->Eof());
+    // A name that reaches SQLite as a name: a table that does not exist, not an injected statement.
+    try {
+        FConn->OpenTable(R"(t"; drop table pairs; --)", 0, 1);
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral(R"(no such table: t"; drop table pairs; --)"));
+    }
+    QVERIFY(FConn->OpenSQL("select count(*) from pairs")->Fields(0).AsInteger() == 2);
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::tableAndViewNames() {
+    QStringList names{"kept"};
+    FConn->GetTableNames(names);
+    QCOMPARE(names, (QStringList{"kept", "child", "kinds", "my table", "name", "pairs", "tbl_name", "uniq"}));
+    QStringList views;
+    FConn->GetViewNames(views);
+    QCOMPARE(views, (QStringList{"v good", "v_broken"}));
+    // IntArray is left out of the names only: its columns are still there.
+    QCOMPARE(FConn->GetColumns("intarray")->Count(), 1);
+}
+
+void TestSQLiteConnect::failingNameListClosesConnection() {
+    const QString junk = FDir.filePath("junk.db");
+    {
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'j'));
+    }
+    FConn->SetServer(junk);
+    FConn->Connect("");
+    QStringList names{"kept"};
+    try {
+        FConn->GetTableNames(names);
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("file is not a database"));
+    }
+    QVERIFY(!FConn->Connected());
+    QCOMPARE(names, QStringList{"kept"});
+
+    // A failing schema list leaves the connection open and nothing allocated.
+    FConn->Disconnect();
+    FConn->SetServer(FPath);
+    FConn->Connect("");
+    try {
+        FConn->GetColumns("v_broken");
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("no such table: main.gone"));
+    }
+    QVERIFY(FConn->Connected());
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::columns() {
+    auto list = FConn->GetColumns("my table");
+    QCOMPARE(list->Count(), 5);
+    const TDBColumn* key = list->GetItem(0);
+    QCOMPARE(key->Field, QStringLiteral("first col"));
+    QCOMPARE(key->Datatype, QStringLiteral("INTEGER"));
+    QVERIFY(key->IsKey);
+    QVERIFY(key->IsNull); // table_info reports notnull 0 for an INTEGER PRIMARY KEY
+    QCOMPARE(key->Comment, QStringLiteral("primary key"));
+    QVERIFY(key->Origin.isEmpty());
+
+    const TDBColumn* quoted = list->GetItem(1);
+    QCOMPARE(quoted->Field, QStringLiteral("quote\"d"));
+    QCOMPARE(quoted->DefaultValue, QStringLiteral("'x'"));
+    QVERIFY(!quoted->IsKey);
+    QVERIFY(quoted->Comment.isEmpty());
+
+    const TDBColumn* keyword = list->GetItem(2);
+    QCOMPARE(keyword->Field, QStringLiteral("select"));
+    QVERIFY(!keyword->IsNull);
+    QVERIFY(keyword->DefaultValue.isEmpty());
+    QCOMPARE(list->GetItem(3)->Datatype, QString());
+
+    // Columns of a view, and of tables whose names are the names of sqlite_master's columns.
+    QCOMPARE(FConn->GetColumns("v good")->Count(), 5);
+    QCOMPARE(FConn->GetColumns("name")->GetItem(2)->Field, QStringLiteral("tbl_name"));
+    QCOMPARE(FConn->GetColumns("tbl_name")->GetItem(0)->Field, QStringLiteral("x"));
+    QCOMPARE(FConn->GetColumns("no such table")->Count(), 0);
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::compositeKeyColumnsAreKeys() {
+    auto list = FConn->GetColumns("pairs");
+    QCOMPARE(list->Count(), 3);
+    QVERIFY(list->GetItem(0)->IsKey);
+    QVERIFY(list->GetItem(1)->IsKey);
+    QCOMPARE(list->GetItem(1)->Comment, QStringLiteral("primary key"));
+    QVERIFY(!list->GetItem(2)->IsKey);
+    QVERIFY(!list->GetItem(0)->IsNull);
+}
+
+void TestSQLiteConnect::indexes() {
+    auto list = FConn->GetIndexes("my table");
+    QMap<QString, const TDBIndex*> byName;
+    for (qsizetype i = 0; i < list->Count(); ++i)
+        byName.insert(list->GetItem(i)->Name, list->GetItem(i));
+    QCOMPARE(byName.keys(), (QStringList{"ix \"uniq\"", "ix_expr", "ix_partial"}));
+    QVERIFY(byName["ix \"uniq\""]->IsUnique);
+    QCOMPARE(byName["ix \"uniq\""]->Columns->Count(), 1);
+    QCOMPARE(byName["ix \"uniq\""]->Columns->GetItem(0)->Field, QStringLiteral("select"));
+    QVERIFY(!byName["ix_partial"]->IsUnique);
+    QCOMPARE(byName["ix_partial"]->Columns->GetItem(0)->Field, QStringLiteral("plain"));
+    QCOMPARE(byName["ix_expr"]->Columns->Count(), 1);
+    QCOMPARE(byName["ix_expr"]->Columns->GetItem(0)->Field, QString()); // an expression has no column name
+
+    // Indexes that constraints make, under SQLite's own names.
+    auto uniq = FConn->GetIndexes("uniq");
+    QCOMPARE(uniq->Count(), 1);
+    QCOMPARE(uniq->GetItem(0)->Name, QStringLiteral("sqlite_autoindex_uniq_1"));
+    QVERIFY(uniq->GetItem(0)->IsUnique);
+    auto pairs = FConn->GetIndexes("pairs");
+    QCOMPARE(pairs->Count(), 1);
+    QCOMPARE(pairs->GetItem(0)->Columns->Count(), 2);
+    QCOMPARE(pairs->GetItem(0)->Columns->GetItem(1)->Field, QStringLiteral("b"));
+
+    // Deleting one record frees only its own column list (the sanitizer sees any leak).
+    list->Delete(0);
+    QCOMPARE(list->Count(), 2);
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::foreignKeys() {
+    auto list = FConn->GetForeignKeys("child");
+    QCOMPARE(list->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TDBForeignKey* key = list->GetItem(i);
+        QCOMPARE(key->ForeignTable, QStringLiteral("pairs"));
+        QCOMPARE(key->UpdateRule, QStringLiteral("SET NULL"));
+        QCOMPARE(key->DeleteRule, QStringLiteral("CASCADE"));
+    }
+    QCOMPARE(list->GetItem(0)->Columns, QStringLiteral("pa"));
+    QCOMPARE(list->GetItem(0)->ForeignColumns, QStringLiteral("a"));
+    QCOMPARE(list->GetItem(1)->Columns, QStringLiteral("pb"));
+    QCOMPARE(list->GetItem(1)->ForeignColumns, QStringLiteral("b"));
+    QCOMPARE(FConn->GetForeignKeys("pairs")->Count(), 0);
+}
+
+void TestSQLiteConnect::triggers() {
+    auto list = FConn->GetTriggers("my table");
+    QStringList names;
+    for (qsizetype i = 0; i < list->Count(); ++i) {
+        names << list->GetItem(i)->Name;
+        QCOMPARE(list->GetItem(i)->Event, teUnknown);
+        QCOMPARE(list->GetItem(i)->TriggerType, ttUnknown);
+        QVERIFY(!list->GetItem(i)->EachRow);
+    }
+    QCOMPARE(names, (QStringList{"TR_UPPER", "tr_lower"}));
+    QVERIFY(list->GetItem(1)->SQL.startsWith("CREATE TRIGGER tr_lower before delete"));
+
+    // A table called name once matched every trigger; tbl_name no trigger at all.
+    auto named = FConn->GetTriggers("name");
+    QCOMPARE(named->Count(), 1);
+    QCOMPARE(named->GetItem(0)->Name, QStringLiteral("tr_name"));
+    QCOMPARE(FConn->GetTriggers("tbl_name")->Count(), 0);
+    QCOMPARE(FConn->GetTriggers("MY TABLE")->Count(), 2);
+}
+
+void TestSQLiteConnect::metaSql_data() {
+    QTest::addColumn<int>("meta");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("table") << int(dbmTable) << "tbl_name"
+                           << "CREATE TABLE tbl_name (x)";
+    QTest::newRow("table called name") << int(dbmTable) << "name"
+                                       << "CREATE TABLE name (name text, type text, tbl_name text)";
+    QTest::newRow("quoted name") << int(dbmView) << "v good"
+                                 << "CREATE VIEW \"v good\" as select * from \"my table\"";
+    QTest::newRow("broken view") << int(dbmView) << "v_broken"
+                                 << "CREATE VIEW v_broken as select * from gone";
+    QTest::newRow("trigger") << int(dbmTrigger) << "tr_name"
+                             << "CREATE TRIGGER tr_name after insert on name begin select 1; end";
+    QTest::newRow("view of a table") << int(dbmView) << "name"
+                                     << "";
+    QTest::newRow("stored procedure") << int(dbmStoredProcedure) << "name"
+                                      << "";
+    QTest::newRow("function") << int(dbmFunction) << "x"
+                              << "";
+    QTest::newRow("missing") << int(dbmTable) << "gone"
+                             << "";
+    QTest::newRow("quote in name") << int(dbmTable) << "a\"b"
+                                   << "";
+}
+
+void TestSQLiteConnect::metaSql() {
+    QFETCH(int, meta);
+    QFETCH(QString, name);
+    QFETCH(QString, sql);
+    QCOMPARE(FConn->GetMetaSQL(TDBMetadata(meta), name), sql);
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::fieldKinds_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("date") << "d" << int(FieldKind::Date);
+    QTest::newRow("TIME") << "t" << int(FieldKind::Time);
+    QTest::newRow("DateTime") << "dt" << int(FieldKind::DateTime);
+    QTest::newRow("numeric(18,0)") << "n" << int(FieldKind::LargeInt);
+    QTest::newRow("NUMERIC(10,0)") << "n2" << int(FieldKind::Float);
+    QTest::newRow("numeric(10,2)") << "n3" << int(FieldKind::Float);
+    QTest::newRow("numeric(10, 0)") << "n4" << int(FieldKind::Float);
+    QTest::newRow("integer") << "i" << int(FieldKind::Integer);
+    QTest::newRow("varchar") << "s" << int(FieldKind::Text);
+    QTest::newRow("blob") << "b" << int(FieldKind::Blob);
+    QTest::newRow("real") << "r" << int(FieldKind::Float);
+}
+
+void TestSQLiteConnect::fieldKinds() {
+    QFETCH(QString, column);
+    QFETCH(int, kind);
+    auto query = FConn->OpenTable("kinds", 0, 1);
+    QCOMPARE(int(query->FieldByName(column).Kind()), kind);
+}
+
+void TestSQLiteConnect::keywords() {
+    const QStringList words = FConn->Keywords().split(';');
+    QCOMPARE(words.size(), 117);
+    QCOMPARE(QSet<QString>(words.begin(), words.end()).size(), 114);
+    QCOMPARE(words.first(), QStringLiteral("alter"));
+    QCOMPARE(words.last(), QStringLiteral("datetime"));
+    for (const char* absent : {"select", "from", "where"})
+        QVERIFY(!words.contains(absent));
+    QCOMPARE(words.count("date"), 2);
+}
+
+void TestSQLiteConnect::quoteIdentifier_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "t"
+                           << "\"t\"";
+    QTest::newRow("space") << "my table"
+                           << "\"my table\"";
+    QTest::newRow("quotes") << "a\"b\"\""
+                            << "\"a\"\"b\"\"\"\"\"";
+    QTest::newRow("keyword") << "select"
+                             << "\"select\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+}
+
+void TestSQLiteConnect::quoteIdentifier() {
+    QFETCH(QString, name);
+    QFETCH(QString, quoted);
+    QCOMPARE(QuoteIdentifier(name), quoted);
+}
+
+QTEST_GUILESS_MAIN(TestSQLiteConnect)
+#include "tst_sqliteconnect.moc"
