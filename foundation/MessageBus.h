@@ -22,6 +22,8 @@ using TSubscriberList = TDataList<TSubscriber>;
 // The message bus. A delivery works on a snapshot of the subject's subscriptions taken when it starts:
 // a subscriber may publish, subscribe and unsubscribe (itself or others) from its handler; subscriptions
 // removed meanwhile are not called any more, new ones are called from the next publish on.
+// One bus serves the program: its owner (the project data module) keeps it for the program's life and hands
+// it out as a std::shared_ptr<IMessageBus>.
 class TMessageBus : public IMessageBus {
 public:
     TMessageBus();
