@@ -1,5 +1,6 @@
 #include "platform/SqliteDataSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -119,9 +120,8 @@ sqlite3_stmt* SqliteField::Row() const noexcept {
     return FOwner->FEof ? nullptr : FOwner->FStatement.get();
 }
 
-StorageClass SqliteField::Storage() const noexcept {
-    sqlite3_stmt* row = Row();
-    return row ? static_cast<StorageClass>(sqlite3_column_type(row, FIndex)) : StorageClass::Null;
+int SqliteDataSet::ColumnType(int index) const noexcept {
+    return sqlite3_column_type(FStatement.get(), index);
 }
 
 // The readers below ask for the storage class first and then use only the matching accessor, so SQLite
@@ -203,8 +203,8 @@ QByteArray SqliteField::AsBytes() const {
 }
 
 std::string_view SqliteField::TextView() const noexcept {
+    if (Storage() != StorageClass::Text) return {};
     sqlite3_stmt* row = Row();
-    if (!row || sqlite3_column_type(row, FIndex) != SQLITE_TEXT) return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, FIndex));
     return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(row, FIndex)));
 }
@@ -289,6 +289,7 @@ void SqliteDataSet::DefineFields() {
     sqlite3_stmt* statement = FStatement.get();
     const int count = sqlite3_column_count(statement);
     FFields.reserve(static_cast<size_t>(count));
+    FStorage.assign(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
         SqliteColumnInfo column;
         column.Index = i;
@@ -315,6 +316,7 @@ void SqliteDataSet::DoInitFieldDef(const SqliteColumnInfo&, SqliteFieldDef&) {}
 void SqliteDataSet::Next() {
     if (FEof) return;
     const int rc = sqlite3_step(FStatement.get());
+    std::fill(FStorage.begin(), FStorage.end(), int8_t(0));
     if (rc == SQLITE_ROW) return;
     if (rc == SQLITE_DONE) {
         Finish();
@@ -336,14 +338,13 @@ void SqliteDataSet::Close() noexcept {
     Finish();
     FFields.clear();
     FFieldIndex.clear();
+    FStorage.clear();
     FHandle.reset();
     FActive = false;
 }
 
-const SqliteField& SqliteDataSet::Fields(int index) const {
-    if (index < 0 || index >= FieldCount())
-        throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(index));
-    return FFields[static_cast<size_t>(index)];
+void SqliteDataSet::RaiseFieldIndexError(int index) {
+    throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(index));
 }
 
 const SqliteField* SqliteDataSet::FindField(const QString& name) const {

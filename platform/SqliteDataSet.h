@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <vector>
 
 // The kind of a dataset field, chosen from the column's declared type.
@@ -46,7 +47,7 @@ public:
     int Index() const noexcept { return FIndex; }
     bool IsBlob() const noexcept { return FKind == FieldKind::Blob; }
 
-    StorageClass Storage() const noexcept;
+    inline StorageClass Storage() const noexcept;
     bool IsNull() const noexcept { return Storage() == StorageClass::Null; }
 
     qint64 AsInteger() const noexcept;
@@ -107,7 +108,10 @@ public:
     void Next();
 
     int FieldCount() const noexcept { return static_cast<int>(FFields.size()); }
-    const SqliteField& Fields(int index) const;
+    const SqliteField& Fields(int index) const {
+        if (index < 0 || index >= FieldCount()) RaiseFieldIndexError(index);
+        return FFields[static_cast<size_t>(index)];
+    }
     // Field lookup by name without regard to letter case; FindField gives null when there is none,
     // FieldByName raises "Field '%s' not found".
     const SqliteField* FindField(const QString& name) const;
@@ -124,6 +128,16 @@ protected:
 
 private:
     friend class SqliteField;
+    [[noreturn]] static void RaiseFieldIndexError(int index);
+    // The storage class of a column in the current row, asked of SQLite once per row: every SQLite
+    // call on a value takes the connection's mutex, and the readers ask for the class before the value.
+    StorageClass CachedStorage(int index) const noexcept {
+        if (FEof) return StorageClass::Null;
+        int8_t& known = FStorage[static_cast<size_t>(index)];
+        if (known == 0) known = static_cast<int8_t>(ColumnType(index));
+        return static_cast<StorageClass>(known);
+    }
+    int ColumnType(int index) const noexcept;
     void DefineFields();
     void Finish() noexcept;
 
@@ -133,7 +147,12 @@ private:
     SqliteHandle FHandle; // declared before the statement: the statement is finalised first
     SqliteStatementPtr FStatement;
     std::vector<SqliteField> FFields;
-    QHash<QString, int> FFieldIndex; // lower-case name to position
+    QHash<QString, int> FFieldIndex;      // lower-case name to position
+    mutable std::vector<int8_t> FStorage; // storage class per column of the current row, 0 = not asked yet
     bool FActive = false;
     bool FEof = true;
 };
+
+StorageClass SqliteField::Storage() const noexcept {
+    return FOwner->CachedStorage(FIndex);
+}
