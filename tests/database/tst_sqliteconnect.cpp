@@ -245,6 +245,15 @@ void TestSQLiteConnect::reopensAfterDisconnect() {
     FConn->GetTableNames(tables);
     QVERIFY(FConn->Connected());
     QVERIFY(tables.contains("pairs"));
+
+    // Even a connection freed first leaves its datasets readable.
+    auto orphan = FConn->OpenTable("pairs", 0, 10);
+    FConn.reset();
+    QCOMPARE(orphan->FieldByName("b").AsInteger(), 1);
+    orphan->Next();
+    QCOMPARE(orphan->FieldByName("b").AsInteger(), 2);
+    orphan->Next();
+    QVERIFY(orphan->Eof());
 }
 
 void TestSQLiteConnect::execSql() {
