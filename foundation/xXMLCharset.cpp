@@ -1,0 +1,114 @@
+// The table of 8-bit character sets (encoding name, font character set, code page) and the conversion
+// of text in one of those code pages, done with iconv.
+
+#include "foundation/xXML.h"
+#include "foundation/xXMLText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+const std::array<TCharsetRec, 14> CharsetTable = {{
+    {"windows-1251", 204, 1251},
+    {"windows-1252", 0, 1252},
+    {"windows-1250", 238, 1250},
+    {"windows-1253", 161, 1253},
+    {"windows-1254", 162, 1254},
+    {"windows-1255", 177, 1255},
+    {"windows-1256", 178, 1256},
+    {"windows-1257", 186, 1257},
+    {"windows-1361", 130, 1361},
+    {"windows-874", 222, 874},
+    {"windows-932", 128, 932},
+    {"windows-936", 134, 936},
+    {"windows-949", 129, 949},
+    {"windows-950", 136, 950},
+}};
+
+std::uint32_t CharsetToCodePage(std::uint8_t Charset) {
+    for (const TCharsetRec& rec : CharsetTable)
+        if (rec.Charset == Charset) return rec.ACP;
+    return 0;
+}
+
+const TCharsetRec* FindCharsetByEncoding(const QString& Encoding) {
+    for (const TCharsetRec& rec : CharsetTable)
+        if (xmltext::SameTextAscii(QString::fromLatin1(rec.Encoding), Encoding)) return &rec;
+    return nullptr;
+}
+
+namespace {
+
+// The iconv name of a code page of the table; the system code page (0) is UTF-8.
+const char* IconvName(std::uint32_t CodePage) {
+    switch (CodePage) {
+    case 0:
+        return "UTF-8";
+    case 874:
+        return "CP874";
+    case 932:
+        return "CP932";
+    case 936:
+        return "GBK";
+    case 949:
+        return "CP949";
+    case 950:
+        return "BIG5";
+    case 1361:
+        return "JOHAB";
+    default:
+        return nullptr; // 1250 to 1257 go by their number
+    }
+}
+
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+    ~IconvHandle() {
+        if (Valid()) iconv_close(FHandle);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return FHandle; }
+
+private:
+    iconv_t FHandle;
+};
+
+} // namespace
+
+QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
+    if (S.isEmpty()) return QString();
+    const std::uint32_t codePage = CharsetToCodePage(Charset);
+    const char* known = IconvName(codePage);
+    const QByteArray name = known ? QByteArray(known) : "CP" + QByteArray::number(codePage);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    IconvHandle cd("UTF-16LE", name.constData());
+#else
+    IconvHandle cd("UTF-16BE", name.constData());
+#endif
+    if (!cd.Valid()) return QString::fromUtf8(S);
+
+    // Each input byte gives at most one UTF-16 unit; a byte that cannot be converted becomes U+FFFD.
+    QString out(S.size() + 1, Qt::Uninitialized);
+    char* inPtr = const_cast<char*>(S.constData());
+    std::size_t inLeft = static_cast<std::size_t>(S.size());
+    char* outStart = reinterpret_cast<char*>(out.data());
+    char* outPtr = outStart;
+    std::size_t outLeft = static_cast<std::size_t>(out.size()) * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG || outLeft < sizeof(char16_t)) break;
+        // An invalid or incomplete sequence: one replacement character, then go on after its first byte.
+        const char16_t replacement = 0xFFFD;
+        std::memcpy(outPtr, &replacement, sizeof replacement);
+        outPtr += sizeof replacement;
+        outLeft -= sizeof replacement;
+        ++inPtr;
+        --inLeft;
+        iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize((outPtr - outStart) / static_cast<qsizetype>(sizeof(char16_t)));
+    return out;
+}

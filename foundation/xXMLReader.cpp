@@ -1,0 +1,426 @@
+// The forgiving reader: reads the text one byte at a time, never rejects input and builds the tree from a
+// handful of token kinds. Values are stored as they stand in the text; nodes decode them when prepared.
+
+#include "foundation/xXML.h"
+#include "foundation/xXMLText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+enum TxmlTokenType { xtTag, xtEndTag, xtComment, xtText, xtNone };
+
+struct TxmlToken {
+    TxmlTokenType TokenType = xtNone;
+    QByteArray Value;
+};
+
+bool IsDelimiter(char c) {
+    switch (c) {
+    case 0:
+    case 9:
+    case 10:
+    case 13:
+    case 32:
+    case '/':
+    case '>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBlank(const QByteArray& S) {
+    for (char c : S)
+        if (c != ' ') return false;
+    return true;
+}
+
+QString FromText(const QByteArray& Bytes) {
+    return QString::fromUtf8(Bytes);
+}
+
+class Tokenizer {
+public:
+    explicit Tokenizer(const QByteArray& Data) : FData(Data) {
+        FWord.reserve(256);
+        FName.reserve(64);
+        FQuoted.reserve(256);
+        FAttrWord.reserve(256);
+        FAttrKey.reserve(64);
+        ReadChar();
+    }
+
+    // The encoding named by a declaration read so far.
+    const QString& Encoding() const { return FEncoding; }
+
+    // The next token; its attributes, for a tag, go to Attr (emptied first).
+    TxmlToken GetToken(TStrAttrHash& Attr);
+
+private:
+    bool ReadChar();
+    QByteArray ReadWord();
+    QByteArray ReadName();
+    void ReadAttributes(TStrAttrHash* Attr);
+    void ReadQuoted();
+    QByteArray ReadComment();
+
+    const QByteArray& FData;
+    qsizetype FPos = 0;
+    char FLastChar = 0;
+    bool FEOF = false;
+    QByteArray FPrevWord;
+    QByteArray FWord, FName, FQuoted, FAttrWord, FAttrKey;
+    QString FEncoding;
+};
+
+bool Tokenizer::ReadChar() {
+    if (FEOF) return false;
+    if (FPos >= FData.size()) {
+        FEOF = true;
+        return false;
+    }
+    FLastChar = FData[FPos++];
+    return true;
+}
+
+QByteArray Tokenizer::ReadWord() {
+    FWord = FPrevWord;
+    FPrevWord.resize(0);
+    for (;;) {
+        const char c = FLastChar;
+        if (c == '<') {
+            if (!FWord.isEmpty()) return FWord;
+            FWord = "<";
+            if (ReadChar()) {
+                if (FLastChar == '/')
+                    FWord += '/';
+                else
+                    FPrevWord = QByteArray(1, FLastChar);
+            }
+            return FWord;
+        }
+        if (c == '/') {
+            if (!ReadChar()) return FWord;
+            if (FLastChar == '>') {
+                FPrevWord = "/";
+                return FWord;
+            }
+            FWord += '/';
+            FWord += FLastChar;
+        } else if (c == '>') {
+            if (FWord == "/") {
+                FWord += '>';
+                ReadChar();
+                return FWord;
+            }
+            if (FWord.isEmpty()) return QByteArray(">");
+            return FWord;
+        } else {
+            FWord += c;
+        }
+        if (!ReadChar()) return FWord;
+    }
+}
+
+QByteArray Tokenizer::ReadName() {
+    FName = FPrevWord;
+    FPrevWord.resize(0);
+    for (;;) {
+        if (!ReadChar()) return FName;
+        const char c = FLastChar;
+        if (c == '?') return QByteArray("?");
+        if (c == '-') {
+            FName += c;
+            if (FName == "!--") return FName;
+        } else if (IsDelimiter(c)) {
+            return FName;
+        } else if (FName == "?" || FName == "!") {
+            return FName;
+        } else {
+            FName += c;
+        }
+    }
+}
+
+void Tokenizer::ReadQuoted() {
+    FQuoted.resize(0);
+    while (ReadChar() && FLastChar != '"')
+        FQuoted += (FLastChar == '\r' || FLastChar == '\n') ? ' ' : FLastChar;
+}
+
+void Tokenizer::ReadAttributes(TStrAttrHash* Attr) {
+    QByteArray& word = FAttrWord;
+    QByteArray& key = FAttrKey;
+    word.resize(0);
+    key.resize(0);
+    bool equals = false;    // "=" seen for the current attribute
+    bool wordStart = false; // the next ordinary character starts a new word
+    for (;;) {
+        const char c = FLastChar;
+        if (c == '"' && equals) {
+            ReadQuoted();
+            if (Attr) Attr->Add(FromText(word), FromText(FQuoted));
+            word.resize(0);
+            equals = false;
+            wordStart = false;
+        } else if (IsDelimiter(c)) {
+            const bool previous = wordStart;
+            wordStart = true;
+            bool ended = false;
+            bool storing = true;
+            if (c == '/') {
+                ReadChar();
+                if (FLastChar == '>') {
+                    FPrevWord = "/";
+                    ended = true;
+                } else {
+                    if (previous) word.resize(0);
+                    word += '/';
+                    word += FLastChar;
+                    wordStart = false;
+                    storing = false;
+                }
+            } else if (c == '>') {
+                ended = true;
+                ReadChar();
+            }
+            if (!previous && storing && equals) {
+                if (Attr) Attr->Add(FromText(key), FromText(word));
+                word.resize(0);
+                equals = false;
+            }
+            if (ended) return;
+        } else if (c == '=' && !equals) {
+            equals = true;
+            wordStart = true;
+            key = word;
+        } else if (wordStart) {
+            word = QByteArray(1, c);
+            wordStart = false;
+        } else {
+            word += c;
+        }
+        if (!ReadChar()) return;
+    }
+}
+
+QByteArray Tokenizer::ReadComment() {
+    QByteArray text;
+    while (ReadChar()) {
+        if (FLastChar != '-') {
+            text += FLastChar;
+            continue;
+        }
+        QByteArray next;
+        for (int i = 0; i < 2 && ReadChar(); ++i)
+            next += FLastChar;
+        if (next == "->") {
+            ReadChar();
+            return text;
+        }
+        text += '-';
+        text += next;
+    }
+    return text;
+}
+
+TxmlToken Tokenizer::GetToken(TStrAttrHash& Attr) {
+    TxmlToken token;
+    Attr.Clear();
+    while (!FEOF && token.TokenType == xtNone) {
+        const QByteArray word = ReadWord();
+        if (word == "<") {
+            token.Value = ReadName();
+            if (token.Value == "?" || token.Value == "!") {
+                ReadAttributes(&Attr);
+                if (token.Value == "?" && Attr.IndexOf(QStringLiteral("encoding")) >= 0)
+                    FEncoding = Attr.Get(QStringLiteral("encoding"));
+                Attr.Clear();
+            } else if (token.Value == "!--") {
+                token.TokenType = xtComment;
+                token.Value = ReadComment();
+            } else {
+                token.TokenType = xtTag;
+                ReadAttributes(&Attr);
+            }
+        } else if (word == "/>") {
+            token.TokenType = xtEndTag;
+            token.Value = word;
+        } else if (word == "</") {
+            token.TokenType = xtEndTag;
+            token.Value = ReadName();
+            ReadAttributes(nullptr);
+        } else if (IsBlank(word)) {
+            // white space between tags
+        } else {
+            token.TokenType = xtText;
+            token.Value = word;
+            if (word == ">") ReadChar();
+        }
+    }
+    return token;
+}
+
+} // namespace
+
+TxmlParser::TxmlParser(TxmlNode* Root) : FRoot(Root) {
+    if (!FRoot) {
+        FOwnedRoot = std::make_unique<TxmlNode>(QStringLiteral("Root"));
+        FRoot = FOwnedRoot.get();
+    }
+}
+
+TxmlParser::~TxmlParser() = default;
+
+void TxmlParser::LoadFromFile(const QString& FileName) {
+    const QFileInfo info(FileName);
+    if (!info.exists()) return;
+    QFile file(FileName);
+    if (info.isDir())
+        throw ExmlFileError(QStringLiteral("Cannot open file \"%1\". Is a directory").arg(FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ExmlFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ExmlFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    LoadFromData(data);
+}
+
+void TxmlParser::LoadFromStream(QIODevice& Stream) {
+    LoadFromData(Stream.readAll());
+}
+
+void TxmlParser::LoadFromData(const QByteArray& Data) {
+    FRoot->Clear();
+    Tokenizer reader(Data);
+    TxmlNode* current = FRoot;
+    auto scratch = std::make_unique<TStrAttrHash>();
+    for (;;) {
+        const TxmlToken token = reader.GetToken(*scratch);
+        switch (token.TokenType) {
+        case xtTag: {
+            TxmlNode* element = current->Add(FromText(token.Value));
+            if (scratch->Count() > 0) {
+                element->FAttr = std::move(scratch);
+                scratch = std::make_unique<TStrAttrHash>();
+            }
+            current = element;
+            break;
+        }
+        case xtEndTag:
+            if (token.Value == "/>") {
+                current->FValid = true;
+                if (current->FParent) current = current->FParent;
+            } else {
+                const QString name = FromText(token.Value);
+                TxmlNode* closed = current;
+                while (closed && !xmltext::SameText(closed->FName, name))
+                    closed = closed->FParent;
+                if (closed) closed->FValid = true;
+                current = closed && closed->FParent ? closed->FParent : FRoot;
+            }
+            break;
+        case xtComment: {
+            TxmlNode* comment = current->Add();
+            comment->FNodeType = xnComment;
+            comment->FValue = FromText(token.Value);
+            break;
+        }
+        case xtText:
+            current->FValue = FromText(token.Value);
+            break;
+        case xtNone:
+            break;
+        }
+        if (token.TokenType == xtNone || token.Value.isEmpty()) break;
+    }
+    FEncoding = reader.Encoding();
+}
+
+void TxmlParser::SaveToFile(const QString& FileName) {
+    FRoot->SaveToFile(FileName);
+}
+
+QString XmlDecode(const QString& S) {
+    if (!S.contains(u'&')) return S;
+    QString out;
+    out.reserve(S.size());
+    const qsizetype n = S.size();
+    qsizetype i = 0;
+    auto follows = [&](qsizetype at, QStringView name) { return QStringView(S).mid(at).startsWith(name); };
+    while (i < n) {
+        const QChar c = S[i];
+        if (c != u'&') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const qsizetype at = i + 1;
+        if (follows(at, u"amp;")) {
+            out += u'&';
+            i = at + 4;
+        } else if (follows(at, u"lt;")) {
+            out += u'<';
+            i = at + 3;
+        } else if (follows(at, u"gt;")) {
+            out += u'>';
+            i = at + 3;
+        } else if (follows(at, u"quot;")) {
+            out += u'"';
+            i = at + 5;
+        } else if (follows(at, u"nbsp;")) {
+            out += u' ';
+            i = at + 5;
+        } else if (at < n && S[at] == u'#') {
+            // A number up to the next ";" (or the end): decimal, or hexadecimal after x, X, $ or 0x. It
+            // ends at its first non-digit; no digits read as 0. Large numbers saturate instead of
+            // overflowing and are then left undecoded.
+            qsizetype end = S.indexOf(u';', at + 1);
+            if (end < 0) end = n;
+            qsizetype k = at + 1;
+            bool negative = false;
+            if (k < end && (S[k] == u'-' || S[k] == u'+')) {
+                negative = S[k] == u'-';
+                ++k;
+            }
+            int base = 10;
+            if (k < end && (S[k] == u'x' || S[k] == u'X' || S[k] == u'$')) {
+                base = 16;
+                ++k;
+            } else if (k + 1 < end && S[k] == u'0' && (S[k + 1] == u'x' || S[k + 1] == u'X')) {
+                base = 16;
+                k += 2;
+            }
+            std::int64_t value = 0;
+            for (; k < end; ++k) {
+                const char16_t u = S[k].unicode();
+                int d = -1;
+                if (u >= '0' && u <= '9')
+                    d = u - '0';
+                else if (base == 16 && u >= 'a' && u <= 'f')
+                    d = u - 'a' + 10;
+                else if (base == 16 && u >= 'A' && u <= 'F')
+                    d = u - 'A' + 10;
+                if (d < 0) break;
+                value = std::min<std::int64_t>(value * base + d, 0x7FFFFFFF);
+            }
+            if (negative) value = -value;
+            if (value <= 255) {
+                out += QChar(static_cast<char16_t>(value & 0xFF));
+                i = end + 1;
+            } else {
+                out += u'&';
+                i = at;
+            }
+        } else {
+            // Any other "&" is dropped and the character after it copied as it is.
+            if (at < n) out += S[at];
+            i = at + 1;
+        }
+    }
+    return out;
+}

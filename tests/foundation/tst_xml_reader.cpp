@@ -1,0 +1,244 @@
+#include "foundation/xXML.h"
+#include "tst_xml_dump.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using xmltest::Dump;
+
+class TestXmlReader : public QObject {
+    Q_OBJECT
+private slots:
+    void tree_data();
+    void tree();
+    void rawValues_data();
+    void rawValues();
+    void encodingDeclaration_data();
+    void encodingDeclaration();
+    void decode_data();
+    void decode();
+    void lineBreaksInValues();
+    void missingAndEmptyFiles();
+    void loadFromFileReplacesChildren();
+    void unreadableFileRaises();
+    void deepNesting();
+};
+
+static std::unique_ptr<TxmlNode> Read(const QByteArray& text) {
+    TxmlParser parser;
+    parser.LoadFromData(text);
+    return parser.TakeRoot();
+}
+
+void TestXmlReader::tree_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("elements and attributes")
+        << QByteArray("<a x=\"1\"><b y=\"2\">v</b><c/></a>") << "a[x=1]{b[y=2]=v c}";
+    QTest::newRow("single-quoted value runs to the next delimiter")
+        << QByteArray("<a x='1 2' y=\"3\"/>") << "a[x='1;y=3]";
+    QTest::newRow("duplicate attributes are both kept") << QByteArray("<a x=\"1\" X=\"2\"/>") << "a[x=1;X=2]";
+    QTest::newRow("bare word is dropped") << QByteArray("<a b c=\"1\" d/>") << "a[c=1]";
+    QTest::newRow("unquoted value keeps a second equals sign")
+        << QByteArray("<a x=a=b y=2>t</a>") << "a[x=a=b;y=2]=t";
+    QTest::newRow("slash inside a word") << QByteArray("<a x=1/2/>") << "a[x=1/2]";
+    QTest::newRow("end tag closes up to an ancestor") << QByteArray("<a><b><c>v</a><d/>") << "a{b{c=v}} d";
+    QTest::newRow("end tag matching nothing returns to the root")
+        << QByteArray("<a><b></zz><c/>") << "a{b} c";
+    QTest::newRow("end tags match without regard to case") << QByteArray("<Ab><b></aB><c/>") << "Ab{b} c";
+    QTest::newRow("non-ASCII names match by case folding")
+        << QByteArray("<\xC3\x84x><b></\xC3\xA4X><c/>") << QString::fromUtf8("\xC3\x84x{b} c");
+    QTest::newRow("last text run wins") << QByteArray("<a>one<b/>two</a>") << "a=two{b}";
+    QTest::newRow("blank text is passed over") << QByteArray("<a>x<b/>   </a>") << "a=x{b}";
+    QTest::newRow("text with a tab replaces the value") << QByteArray("<a>x<b/>\t</a>") << "a{b}";
+    QTest::newRow("slash-gt in text ends the element") << QByteArray("<a>x/><b/></a>") << "a=x b";
+    QTest::newRow("stray gt is text") << QByteArray("<a>></a>") << "a=>";
+    QTest::newRow("entities are decoded on preparation")
+        << QByteArray("<a x=\"&lt;&#65;&#x42;&quot;\">a &amp; b&nbsp;</a>") << "a[x=<AB\"]=a & b";
+    QTest::newRow("declaration attributes do not reach the next tag")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><a b=\"1\"/>") << "a[b=1]";
+    QTest::newRow("doctype is passed over") << QByteArray("<!DOCTYPE x y><a/>") << "a";
+    QTest::newRow("question mark in a tag name passes it over") << QByteArray("<a?b c=\"1\"/><d/>") << "d";
+    QTest::newRow("comments") << QByteArray("<!-- top --><a><!--in--></a>") << "!--top a{!--in}";
+    QTest::newRow("comment ending in a dash runs on")
+        << QByteArray("<!--x---><a/><!--y--><b/>") << "!--x---><a/><!--y b";
+    QTest::newRow("empty comment ends the reading") << QByteArray("<a/><!----><b/>") << "a !--";
+    QTest::newRow("end tag without a name ends the reading") << QByteArray("<a></><b/>") << "a";
+    QTest::newRow("end tag lt-slash-space ends the reading") << QByteArray("<a></ a><b/>") << "a";
+    QTest::newRow("lt as the last byte gives a nameless element") << QByteArray("<a/><") << "a ''";
+    QTest::newRow("unclosed elements stay open") << QByteArray("<a><b><c>") << "a{b{c}}";
+    QTest::newRow("unterminated quote") << QByteArray("<a x=\"1") << "a[x=1]";
+    QTest::newRow("empty text") << QByteArray() << "";
+}
+
+void TestXmlReader::tree() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, tree);
+    auto root = Read(text);
+    QCOMPARE(root->Name(), QStringLiteral("Root"));
+    QCOMPARE(Dump(root.get()), tree);
+}
+
+void TestXmlReader::rawValues_data() {
+    // Values stay as they stood in the text until the node is prepared.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("rawAttr");
+    QTest::addColumn<QString>("preparedAttr");
+    QTest::addColumn<QString>("preparedValue");
+
+    QTest::newRow("entities") << QByteArray("<a x=\" &amp;lt; \"> &#65; </a>") << " &amp;lt; "
+                              << "&lt;"
+                              << "A";
+    QTest::newRow("attribute trimmed before decoding") << QByteArray("<a x=\"&#32;y\">&#32;z</a>") << "&#32;y"
+                                                       << " y"
+                                                       << "z";
+    QTest::newRow("attribute across lines") << QByteArray("<a x=\"1\r\n2\n3\"/>") << "1  2 3"
+                                            << "1  2 3"
+                                            << "";
+}
+
+void TestXmlReader::rawValues() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, rawAttr);
+    QFETCH(QString, preparedAttr);
+    QFETCH(QString, preparedValue);
+    auto root = Read(text);
+    TxmlNode* a = root->GetNodes(0);
+    QVERIFY(a && !a->Prepared());
+    QCOMPARE(a->Attributes()->GetItem(0).Value, rawAttr);
+    QCOMPARE(a->GetAttr("x"), preparedAttr);
+    QVERIFY(a->Prepared());
+    QCOMPARE(a->Value(), preparedValue);
+}
+
+void TestXmlReader::encodingDeclaration_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("declared") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a/>")
+                              << "windows-1251";
+    QTest::newRow("name folds case") << QByteArray("<?xml ENCODING=\"koi8-r\"?><a/>") << "koi8-r";
+    QTest::newRow("no declaration") << QByteArray("<a encoding=\"x\"/>") << "";
+    QTest::newRow("not in a doctype") << QByteArray("<!DOCTYPE encoding=\"x\"><a/>") << "";
+}
+
+void TestXmlReader::encodingDeclaration() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, encoding);
+    TxmlParser parser;
+    parser.LoadFromData(text);
+    QCOMPARE(parser.Encoding(), encoding);
+    QCOMPARE(parser.Root()->GetNodes(0)->Name(), QStringLiteral("a"));
+}
+
+void TestXmlReader::decode_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("double escape decodes once") << "a &amp;lt; b"
+                                                << "a &lt; b";
+    QTest::newRow("numbers") << "&#65;&#x42;&#X43;&#$44;&#0x45;"
+                             << "ABCDE";
+    QTest::newRow("number above 255 stays") << "&#300;"
+                                            << "&#300;";
+    QTest::newRow("huge number does not overflow") << "&#99999999999999999999999;x"
+                                                   << "&#99999999999999999999999;x";
+    QTest::newRow("huge hex number does not overflow") << "&#xFFFFFFFFFFFFFFFFFF1;"
+                                                       << "&#xFFFFFFFFFFFFFFFFFF1;";
+    QTest::newRow("negative number keeps its low 8 bits") << "&#-191;" << QString(QChar(0x41));
+    QTest::newRow("no digits is 0") << "&#;" << QString(QChar(0));
+    QTest::newRow("number ends at a non-digit") << "&#66x;z"
+                                                << "Bz";
+    QTest::newRow("number without a semicolon runs to the end") << "a&#67"
+                                                                << "aC";
+    QTest::newRow("unknown reference drops the ampersand") << "R&D"
+                                                           << "RD";
+    QTest::newRow("names match with regard to case") << "&LT;"
+                                                     << "LT;";
+    QTest::newRow("partial names") << "&am;&g &l"
+                                   << "am;g l";
+    QTest::newRow("ampersand at the end") << "x&"
+                                          << "x";
+    QTest::newRow("nbsp is a plain space") << "a&nbsp;b"
+                                           << "a b";
+    QTest::newRow("Latin-1 number") << "&#233;" << QString::fromUtf8("\xC3\xA9");
+}
+
+void TestXmlReader::decode() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(XmlDecode(in), out);
+}
+
+void TestXmlReader::lineBreaksInValues() {
+    auto root = Read("<a x=\"1\r\n2\">line1\r\nline2\r\n</a>");
+    TxmlNode* a = root->GetNodes(0);
+    QCOMPARE(a->GetAttr("x"), QStringLiteral("1  2"));
+    QCOMPARE(a->Value(), QStringLiteral("line1\r\nline2"));
+}
+
+void TestXmlReader::missingAndEmptyFiles() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.xml");
+    auto fromMissing = LoadXMLFile(missing);
+    QVERIFY(fromMissing);
+    QCOMPARE(fromMissing->Name(), QStringLiteral("Root"));
+    QCOMPARE(fromMissing->Count(), 0);
+    QVERIFY(!QFile::exists(missing));
+
+    const QString empty = dir.filePath("empty.xml");
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto fromEmpty = LoadXMLFile(empty);
+    QCOMPARE(fromEmpty->Name(), QStringLiteral("Root"));
+    QCOMPARE(fromEmpty->Count(), 0);
+
+    // A missing file leaves a loaded node as it was; an empty one clears it.
+    TxmlNode node;
+    node.Add("keep");
+    node.LoadFromFile(missing);
+    QCOMPARE(node.Count(), 1);
+    node.LoadFromFile(empty);
+    QCOMPARE(node.Count(), 0);
+}
+
+void TestXmlReader::loadFromFileReplacesChildren() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<x/><y/>");
+    file.close();
+    TxmlNode node("mine");
+    node.SetAttr("k", "v");
+    node.Add("old");
+    node.LoadFromFile(path);
+    QCOMPARE(Dump(&node), QStringLiteral("x y"));
+    QCOMPARE(node.Name(), QStringLiteral("mine"));
+    QCOMPARE(node.GetAttr("k"), QStringLiteral("v"));
+}
+
+void TestXmlReader::unreadableFileRaises() {
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(ExmlFileError, LoadXMLFile(dir.path()));
+}
+
+void TestXmlReader::deepNesting() {
+    const int depth = 100000;
+    QByteArray text = QByteArray("<a>").repeated(depth) + "v" + QByteArray("</a>").repeated(depth) + "<b/>";
+    auto root = Read(text);
+    QCOMPARE(root->Count(), 2);
+    TxmlNode* node = root->GetNodes(0);
+    int levels = 1;
+    while (node->Count() > 0) {
+        node = node->GetNodes(0);
+        ++levels;
+    }
+    QCOMPARE(levels, depth);
+    QCOMPARE(node->Value(), QStringLiteral("v"));
+    QCOMPARE(root->GetNodes(1)->Name(), QStringLiteral("b"));
+}
+
+QTEST_GUILESS_MAIN(TestXmlReader)
+#include "tst_xml_reader.moc"
