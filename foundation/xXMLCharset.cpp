@@ -90,6 +90,7 @@ QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
 #endif
     if (!cd.Valid()) return QString::fromUtf8(S);
 
+    const bool singleByte = (codePage >= 1250 && codePage <= 1258) || codePage == 874;
     // Each input byte gives at most one UTF-16 unit; a byte that cannot be converted becomes U+FFFD.
     QString out(S.size() + 1, Qt::Uninitialized);
     char* inPtr = const_cast<char*>(S.constData());
@@ -100,8 +101,10 @@ QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
     while (inLeft > 0) {
         if (iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG || outLeft < sizeof(char16_t)) break;
-        // An invalid or incomplete sequence: one replacement character, then go on after its first byte.
-        const char16_t replacement = 0xFFFD;
+        // An invalid or incomplete sequence: one character for its first byte, then go on after it. The
+        // single-byte code pages give the byte's own code for their few unassigned bytes, as Windows
+        // does; the others give the replacement character.
+        const char16_t replacement = singleByte ? static_cast<unsigned char>(*inPtr) : 0xFFFD;
         std::memcpy(outPtr, &replacement, sizeof replacement);
         outPtr += sizeof replacement;
         outLeft -= sizeof replacement;
