@@ -1,0 +1,827 @@
+#include "foundation/XMLImpl.h"
+#include "foundation/XMLIni.h"
+#include "foundation/xXML.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+const char* const FixtureText = "<Desktop><FileMainForm Rect=\"[1,2,3,4]\" /></Desktop>\n"
+                                "<a v=\"1\"><b /></a>\n"
+                                "<list><entry n=\"0\" /><other /><entry n=\"1\" /></list>\n";
+
+QByteArray ReadFile(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& Path, const QByteArray& Data) {
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(Data);
+}
+
+// A store over a file in a fresh folder, filled with the given text.
+struct Store {
+    explicit Store(const QByteArray& Text = FixtureText) {
+        Path = Dir.filePath(QStringLiteral("settings.xml"));
+        if (!Text.isNull()) WriteFile(Path, Text);
+        Ini = std::make_shared<TXMLIni>(Path);
+    }
+
+    // The open key's path, "<none>" when no key is open.
+    QString OpenPath() const {
+        const auto Key = Ini->GetKeyNode();
+        return Key ? Key->GetPath() : QStringLiteral("<none>");
+    }
+
+    // The whole document as the writer puts it, to compare before and after an operation.
+    QByteArray Text() const { return GetTxmlNode(Ini->GetRoot())->SaveToData(); }
+
+    // Opens the key named by Start: "<none>" leaves no key open, "" the root.
+    void OpenStart(const QString& Start) {
+        if (Start == QLatin1String("<none>"))
+            QVERIFY(!Ini->OpenKey(QStringLiteral("no such key"), false, -1));
+        else
+            QVERIFY(Ini->FindKey(Start));
+    }
+
+    QTemporaryDir Dir;
+    QString Path;
+    std::shared_ptr<TXMLIni> Ini;
+};
+
+// Runs Operation and tells whether it failed the way every store operation fails.
+bool Fails(const std::function<void()>& Operation, QString* Inner = nullptr) {
+    try {
+        Operation();
+        return false;
+    } catch (const EIniFailure& e) {
+        if (Inner) *Inner = e.InnerMessage();
+        return e.Message() == QLatin1String(IniFailureText);
+    }
+}
+
+} // namespace
+
+class TestXMLIni : public QObject {
+    Q_OBJECT
+private slots:
+    void booleanFormsSideBySide_data();
+    void booleanFormsSideBySide();
+    void openKey_data();
+    void openKey();
+    void findKey_data();
+    void findKey();
+    void openKeyRule_data();
+    void openKeyRule();
+    void failureCarriesGeneralTextAndInnerMessage();
+    void storeWithoutDocumentFails();
+    void openKeyWithAttributes_data();
+    void openKeyWithAttributes();
+    void openKeyWithAttributesCreatesOnceAndFindsAgain();
+    void integers_data();
+    void integers();
+    void stringsFallBackToDefaultWhenEmpty();
+    void rectangles_data();
+    void rectangles();
+    void points_data();
+    void points();
+    void ordinalValues();
+    void lists_data();
+    void lists();
+    void listOnRootAndMissingList();
+    void sectionClearAndCount();
+    void sectionDeleteLeavesNoKeyOpen();
+    void bookmarks();
+    void bookmarkToDeletedKeyIsNotFollowed_data();
+    void bookmarkToDeletedKeyIsNotFollowed();
+    void moveKey();
+    void moveKeyRefused_data();
+    void moveKeyRefused();
+    void flushWritesNestedKeysThatReadBack();
+    void flushReadOnly();
+    void flushToUnwritablePlace_data();
+    void flushToUnwritablePlace();
+    void failedWriteKeepsOldFile();
+    void releaseWithoutFlushLeavesFile();
+    void setFileName();
+    void streamStore();
+    void secondCursorSharesAndOutlivesDocument();
+    void addItemAndSortFail();
+};
+
+void TestXMLIni::booleanFormsSideBySide_data() {
+    // The three units read Booleans by three rules: the document model's typed value, the node
+    // interface and the settings store (which falls back to its default for an empty text).
+    QTest::addColumn<QString>("text"); // null: the attribute is absent
+    QTest::addColumn<bool>("model");
+    QTest::addColumn<bool>("node");
+    QTest::addColumn<int>("store"); // -1: the default
+    QTest::newRow("1") << "1" << true << true << 1;
+    QTest::newRow("true") << "true" << true << true << 1;
+    QTest::newRow("TRUE") << "TRUE" << true << true << 1;
+    QTest::newRow("True") << "True" << true << true << 1;
+    QTest::newRow("0") << "0" << false << false << 0;
+    QTest::newRow("False") << "False" << false << false << 0;
+    QTest::newRow("yes") << "yes" << false << false << 0;
+    QTest::newRow("-1") << "-1" << true << false << 0;
+    QTest::newRow("256") << "256" << true << false << 0;
+    QTest::newRow("$100") << "$100" << true << false << 0;
+    QTest::newRow("empty") << "" << false << false << -1;
+    QTest::newRow("absent") << QString() << false << false << -1;
+}
+
+void TestXMLIni::booleanFormsSideBySide() {
+    QFETCH(QString, text);
+    QFETCH(bool, model);
+    QFETCH(bool, node);
+    QFETCH(int, store);
+
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    if (!text.isNull()) S.Ini->WriteString(QStringLiteral("v"), text);
+    TxmlNode* Element = GetTxmlNode(S.Ini->GetKeyNode());
+
+    QCOMPARE(Element->GetAttrBool(QStringLiteral("v")), model);
+    QCOMPARE(S.Ini->GetKeyNode()->GetValueBool(QStringLiteral("v")), node);
+    for (bool Default : {false, true})
+        QCOMPARE(S.Ini->ReadBool(QStringLiteral("v"), Default), store < 0 ? Default : store == 1);
+}
+
+void TestXMLIni::openKey_data() {
+    QTest::addColumn<QString>("start"); // the key open before; "<none>" for none
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("opened"); // the open key afterwards
+    QTest::addColumn<QString>("n");      // its attribute n
+
+    const QString None = QStringLiteral("<none>");
+    QTest::newRow("existing") << None << "Desktop\\FileMainForm" << false << -1 << true
+                              << "Root\\Desktop\\FileMainForm"
+                              << "";
+    QTest::newRow("case ignored") << None << "desktop\\filemainform" << false << -1 << true
+                                  << "Root\\Desktop\\FileMainForm"
+                                  << "";
+    QTest::newRow("empty parts skipped") << None << "a\\\\b\\" << false << -1 << true << "Root\\a\\b"
+                                         << "";
+    QTest::newRow("empty path opens root") << "a"
+                                           << "" << false << -1 << true << "Root"
+                                           << "";
+    QTest::newRow("missing without create") << "a"
+                                            << "x\\y" << false << -1 << false << None << "";
+    QTest::newRow("missing with create") << None << "x\\y" << true << -1 << true << "Root\\x\\y"
+                                         << "";
+    QTest::newRow("leading slash continues from open key") << "a"
+                                                           << "\\b" << false << -1 << true << "Root\\a\\b"
+                                                           << "";
+    QTest::newRow("leading slash creates below open key") << "a"
+                                                          << "\\c" << true << -1 << true << "Root\\a\\c"
+                                                          << "";
+    QTest::newRow("no leading slash starts at root") << "a"
+                                                     << "b" << false << -1 << false << None << "";
+    QTest::newRow("lone slash keeps open key") << "a"
+                                               << "\\" << false << -1 << true << "Root\\a"
+                                               << "";
+    QTest::newRow("first of several") << None << "list\\entry" << false << -1 << true << "Root\\list\\entry"
+                                      << "0";
+    QTest::newRow("after position 0") << None << "list\\entry" << false << 0 << true << "Root\\list\\entry"
+                                      << "1";
+    QTest::newRow("after the last one, created")
+        << None << "list\\entry" << true << 2 << true << "Root\\list\\entry"
+        << "";
+}
+
+void TestXMLIni::openKey() {
+    QFETCH(QString, start);
+    QFETCH(QString, key);
+    QFETCH(bool, create);
+    QFETCH(int, position);
+    QFETCH(bool, result);
+    QFETCH(QString, opened);
+    QFETCH(QString, n);
+
+    Store S;
+    S.OpenStart(start);
+    QCOMPARE(S.Ini->OpenKey(key, create, position), result);
+    QCOMPARE(S.OpenPath(), opened);
+    if (S.Ini->GetKeyNode()) QCOMPARE(S.Ini->GetKeyNode()->GetValues(QStringLiteral("n")), n);
+}
+
+void TestXMLIni::findKey_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("found") << "<none>"
+                           << "a\\b" << true << "Root\\a\\b";
+    QTest::newRow("stops on last found") << "<none>"
+                                         << "a\\x" << false << "Root\\a";
+    QTest::newRow("first part missing leaves root") << "a"
+                                                    << "x" << false << "Root";
+    QTest::newRow("relative") << "a"
+                              << "\\b" << true << "Root\\a\\b";
+    QTest::newRow("relative missing stays") << "a"
+                                            << "\\x" << false << "Root\\a";
+}
+
+void TestXMLIni::findKey() {
+    QFETCH(QString, start);
+    QFETCH(QString, key);
+    QFETCH(bool, result);
+    QFETCH(QString, opened);
+
+    Store S;
+    const QByteArray Before = S.Text();
+    S.OpenStart(start);
+    QCOMPARE(S.Ini->FindKey(key), result);
+    QCOMPARE(S.OpenPath(), opened);
+    QCOMPARE(S.Text(), Before);
+}
+
+void TestXMLIni::openKeyRule_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("failsWithoutKey");
+    QTest::addColumn<bool>("failsOnRoot");
+    const auto Row = [](const char* Name, bool None, bool Root) {
+        QTest::newRow(Name) << QString::fromLatin1(Name) << None << Root;
+    };
+    Row("WriteString", true, true);
+    Row("ReadString", true, true);
+    Row("WriteInteger", true, true);
+    Row("ReadInteger", true, true);
+    Row("WriteBool", true, true);
+    Row("ReadBool", true, true);
+    Row("WriteRect", true, true);
+    Row("ReadRect", true, true);
+    Row("WritePoint", true, true);
+    Row("ReadPoint", true, true);
+    Row("WriteOrdValues", true, true);
+    Row("SectionClear", true, true);
+    Row("SectionDelete", true, true);
+    Row("ReadOrdValue", true, false);
+    Row("ReadList", true, false);
+    Row("WriteList", true, false);
+    Row("ReadList without name", false, false);
+    Row("WriteList without name", false, false);
+    Row("SectionCount", false, false);
+    Row("relative OpenKey", true, false);
+}
+
+void TestXMLIni::openKeyRule() {
+    QFETCH(QString, operation);
+    QFETCH(bool, failsWithoutKey);
+    QFETCH(bool, failsOnRoot);
+
+    const QString V = QStringLiteral("v");
+    const QString Names = QStringLiteral("x,y");
+    const std::map<QString, std::function<void(IXMLIni&)>> Operations = {
+        {"WriteString", [&](IXMLIni& I) { I.WriteString(V, "t"); }},
+        {"ReadString", [&](IXMLIni& I) { I.ReadString(V, "t"); }},
+        {"WriteInteger", [&](IXMLIni& I) { I.WriteInteger(V, 1); }},
+        {"ReadInteger", [&](IXMLIni& I) { I.ReadInteger(V, 1); }},
+        {"WriteBool", [&](IXMLIni& I) { I.WriteBool(V, true); }},
+        {"ReadBool", [&](IXMLIni& I) { I.ReadBool(V, true); }},
+        {"WriteRect",
+         [&](IXMLIni& I) {
+             I.WriteRect(V, TRect{1, 2, 3, 4});
+         }},
+        {"ReadRect",
+         [&](IXMLIni& I) {
+             I.ReadRect(V, TRect{1, 2, 3, 4});
+         }},
+        {"WritePoint", [&](IXMLIni& I) { I.WritePoint(V, QPoint(1, 2)); }},
+        {"ReadPoint", [&](IXMLIni& I) { I.ReadPoint(V, QPoint(1, 2)); }},
+        {"WriteOrdValues", [&](IXMLIni& I) { I.WriteOrdValues(V, Names, 1); }},
+        {"SectionClear", [&](IXMLIni& I) { I.SectionClear(); }},
+        {"SectionDelete", [&](IXMLIni& I) { I.SectionDelete(); }},
+        {"ReadOrdValue", [&](IXMLIni& I) { I.ReadOrdValue(V, Names, 0); }},
+        {"ReadList", [&](IXMLIni& I) { I.ReadList(V); }},
+        {"WriteList", [&](IXMLIni& I) { I.WriteList(V, "l1", 0); }},
+        {"ReadList without name", [&](IXMLIni& I) { I.ReadList(QString()); }},
+        {"WriteList without name", [&](IXMLIni& I) { I.WriteList(QString(), "l1", 0); }},
+        {"SectionCount", [&](IXMLIni& I) { I.SectionCount(); }},
+        {"relative OpenKey", [&](IXMLIni& I) { I.OpenKey(QStringLiteral("\\a"), true, -1); }},
+    };
+    const auto& Operation = Operations.at(operation);
+
+    for (const char* Start : {"<none>", "", "a"}) {
+        Store S;
+        S.OpenStart(QString::fromLatin1(Start));
+        const bool Expected = QByteArray(Start) == "<none>" ? failsWithoutKey
+                              : QByteArray(Start).isEmpty() ? failsOnRoot
+                                                            : false;
+        const QByteArray Before = S.Text();
+        QString Inner;
+        QVERIFY2(Fails([&] { Operation(*S.Ini); }, &Inner) == Expected, Start);
+        if (Expected) {
+            QCOMPARE(Inner, QString::fromLatin1(IniOpenKeyText));
+            QCOMPARE(S.Text(), Before);
+        }
+    }
+}
+
+void TestXMLIni::failureCarriesGeneralTextAndInnerMessage() {
+    Store S;
+    try {
+        S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("t"));
+        QFAIL("writing with the root open succeeded");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), QStringLiteral("Unexpected failure"));
+        const auto* Failure = dynamic_cast<const EIniFailure*>(&e);
+        QVERIFY(Failure);
+        QCOMPARE(Failure->InnerMessage(), QStringLiteral("Open key before writing"));
+    }
+    // One operation calling another keeps the first inner message.
+    QString Inner;
+    QVERIFY(Fails([&] { S.Ini->ReadRect(QStringLiteral("v"), TRect{}); }, &Inner));
+    QCOMPARE(Inner, QStringLiteral("Open key before writing"));
+}
+
+void TestXMLIni::storeWithoutDocumentFails() {
+    TXMLIni Ini{QString()};
+    QVERIFY(!Ini.GetRoot());
+    QVERIFY(!Ini.GetKeyNode());
+    QVERIFY(Fails([&] { Ini.OpenKey(QString(), true, -1); }));
+    QVERIFY(Fails([&] { Ini.FindKey(QStringLiteral("a")); }));
+    QVERIFY(Fails([&] { Ini.WriteString(QStringLiteral("a"), QStringLiteral("b")); }));
+    QVERIFY(!Ini.Flush());
+}
+
+void TestXMLIni::openKeyWithAttributes_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("attributes"); // of the open key
+    QTest::newRow("found by attribute, ascii-folded") << "list\\ENTRY"
+                                                      << "n=1" << false << true << "Root\\list\\entry"
+                                                      << "n=\"1\"";
+    QTest::newRow("missing without create") << "list\\entry"
+                                            << "n=7" << false << false << "<none>"
+                                            << "";
+    QTest::newRow("created under missing parent") << "servers\\server"
+                                                  << "name=db1" << true << true << "Root\\servers\\server"
+                                                  << "name=\"db1\"";
+    QTest::newRow("every line one attribute")
+        << "servers\\server"
+        << "name=db1\r\nclass=SQLite" << true << true << "Root\\servers\\server"
+        << "name=\"db1\" class=\"SQLite\"";
+    QTest::newRow("split at the first =") << "k"
+                                          << "path=a=b" << true << true << "Root\\k"
+                                          << "path=\"a=b\"";
+    QTest::newRow("relative, created below open key") << "\\c"
+                                                      << "n=2" << true << true << "Root\\a\\c"
+                                                      << "n=\"2\"";
+}
+
+void TestXMLIni::openKeyWithAttributes() {
+    QFETCH(QString, key);
+    QFETCH(QString, lines);
+    QFETCH(bool, create);
+    QFETCH(bool, result);
+    QFETCH(QString, opened);
+    QFETCH(QString, attributes);
+
+    Store S;
+    QVERIFY(S.Ini->FindKey(QStringLiteral("a")));
+    QCOMPARE(S.Ini->OpenKey(key, lines, create), result);
+    QCOMPARE(S.OpenPath(), opened);
+    if (const auto Key = S.Ini->GetKeyNode()) QCOMPARE(Key->GetAttr()->GetText(), attributes);
+}
+
+void TestXMLIni::openKeyWithAttributesCreatesOnceAndFindsAgain() {
+    Store S;
+    const QString Lines = QStringLiteral("name=db1\nclass=SQLite");
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), Lines, true));
+    const TxmlNode* First = GetTxmlNode(S.Ini->GetKeyNode());
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), Lines, true));
+    QCOMPARE(GetTxmlNode(S.Ini->GetKeyNode()), First);
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), QStringLiteral("name=db2"), true));
+    QVERIFY(GetTxmlNode(S.Ini->GetKeyNode()) != First);
+    QVERIFY(S.Ini->FindKey(QStringLiteral("servers")));
+    QCOMPARE(S.Ini->GetKeyNode()->Count(), 2);
+}
+
+void TestXMLIni::integers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("trailing letters") << "12x" << 99;
+    QTest::newRow("empty") << "" << 99;
+    QTest::newRow("absent") << QString() << 99;
+    QTest::newRow("too big") << "99999999999" << 99;
+}
+
+void TestXMLIni::integers() {
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    if (!text.isNull()) S.Ini->WriteString(QStringLiteral("v"), text);
+    QCOMPARE(S.Ini->ReadInteger(QStringLiteral("v"), 99), expected);
+
+    S.Ini->WriteInteger(QStringLiteral("w"), -3);
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("w"), QString()), QStringLiteral("-3"));
+}
+
+void TestXMLIni::stringsFallBackToDefaultWhenEmpty() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+    S.Ini->WriteString(QStringLiteral("v"), QString());
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+    S.Ini->WriteString(QStringLiteral("V"), QStringLiteral("text"));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("text"));
+    QCOMPARE(S.Ini->SectionCount(), 1);
+}
+
+void TestXMLIni::rectangles_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TRect>("expected");
+    const TRect D{-1, -2, -3, -4};
+    QTest::newRow("written form") << "[10,20,300,400]" << TRect{10, 20, 300, 400};
+    QTest::newRow("round brackets") << "(1,2,3,4)" << TRect{1, 2, 3, 4};
+    QTest::newRow("three fields") << "[1,2,3]" << TRect{1, 2, D.Right, D.Bottom};
+    QTest::newRow("bad field") << "[1,x,3,4]" << TRect{1, D.Top, 3, 4};
+    QTest::newRow("absent") << QString() << D;
+}
+
+void TestXMLIni::rectangles() {
+    QFETCH(QString, text);
+    QFETCH(TRect, expected);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    if (!text.isNull()) S.Ini->WriteString(QStringLiteral("r"), text);
+    QCOMPARE(S.Ini->ReadRect(QStringLiteral("r"), TRect{-1, -2, -3, -4}), expected);
+
+    S.Ini->WriteRect(QStringLiteral("w"), TRect{10, 20, 300, 400});
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("w"), QString()), QStringLiteral("[10,20,300,400]"));
+}
+
+void TestXMLIni::points_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("written form") << "[5,-7]" << QPoint(5, -7);
+    QTest::newRow("x only") << "[5" << QPoint(5, -2);
+    QTest::newRow("bad y") << "[5,y]" << QPoint(5, -2);
+    QTest::newRow("absent") << QString() << QPoint(-1, -2);
+}
+
+void TestXMLIni::points() {
+    QFETCH(QString, text);
+    QFETCH(QPoint, expected);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    if (!text.isNull()) S.Ini->WriteString(QStringLiteral("p"), text);
+    QCOMPARE(S.Ini->ReadPoint(QStringLiteral("p"), QPoint(-1, -2)), expected);
+
+    S.Ini->WritePoint(QStringLiteral("w"), QPoint(5, -7));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("w"), QString()), QStringLiteral("[5,-7]"));
+}
+
+void TestXMLIni::ordinalValues() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    const QString Names = QStringLiteral("red,green;blue");
+    S.Ini->WriteOrdValues(QStringLiteral("c"), Names, 2);
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("c"), QString()), QStringLiteral("blue"));
+    QCOMPARE(S.Ini->ReadOrdValue(QStringLiteral("c"), Names, 7), 2);
+    S.Ini->WriteString(QStringLiteral("c"), QStringLiteral("purple"));
+    QCOMPARE(S.Ini->ReadOrdValue(QStringLiteral("c"), Names, 7), 7);
+}
+
+void TestXMLIni::lists_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("items");
+    QTest::newRow("count 2 writes three") << 2 << 3;
+    QTest::newRow("count 0 writes all") << 0 << 5;
+    QTest::newRow("count 10 writes all") << 10 << 5;
+}
+
+void TestXMLIni::lists() {
+    QFETCH(int, count);
+    QFETCH(int, items);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    S.Ini->WriteList(QStringLiteral("history"), QStringLiteral("old"), 0);
+    S.Ini->WriteList(QStringLiteral("history"), QStringLiteral("l0\r\nl1\nl2\rl3\r\nl4\r\n"), count);
+
+    const auto List = S.Ini->GetKeyNode()->FindNode(QStringLiteral("history"));
+    QVERIFY(List);
+    QCOMPARE(List->Count(), items);
+    for (int i = 0; i < items; ++i) {
+        QCOMPARE(List->GetNode(i)->GetName(), QStringLiteral("Item"));
+        QCOMPARE(List->GetNode(i)->GetValue(), QStringLiteral("l%1").arg(i));
+    }
+    QStringList Expected;
+    for (int i = 0; i < items; ++i)
+        Expected << QStringLiteral("l%1").arg(i);
+    QCOMPARE(S.Ini->ReadList(QStringLiteral("history")), Expected.join(QStringLiteral("\r\n")));
+}
+
+void TestXMLIni::listOnRootAndMissingList() {
+    Store S(QByteArray(""));
+    QVERIFY(S.Ini->OpenKey(QString(), false, -1));
+    S.Ini->WriteList(QStringLiteral("recent"), QStringLiteral("a\nb"), 0);
+    QCOMPARE(S.Ini->ReadList(QStringLiteral("RECENT")), QStringLiteral("a\r\nb"));
+    QCOMPARE(S.Ini->ReadList(QStringLiteral("missing")), QString());
+    QVERIFY(S.Ini->FindKey(QStringLiteral("recent")));
+    QCOMPARE(S.Ini->ReadList(QString()), QStringLiteral("a\r\nb"));
+}
+
+void TestXMLIni::sectionClearAndCount() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    QCOMPARE(S.Ini->SectionCount(), 1);
+    S.Ini->GetKeyNode()->SetValue(QStringLiteral("kept"));
+    S.Ini->SectionClear();
+    QCOMPARE(S.Ini->SectionCount(), 0);
+    QCOMPARE(S.Ini->GetKeyNode()->Count(), 0);
+    QCOMPARE(S.Ini->GetKeyNode()->GetName(), QStringLiteral("a"));
+    QCOMPARE(S.Ini->GetKeyNode()->GetValue(), QStringLiteral("kept"));
+}
+
+void TestXMLIni::sectionDeleteLeavesNoKeyOpen() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    S.Ini->SectionDelete();
+    QVERIFY(!S.Ini->GetKeyNode());
+    QCOMPARE(S.Ini->SectionCount(), 0);
+    QVERIFY(Fails([&] { S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("t")); }));
+    QVERIFY(!S.Ini->FindKey(QStringLiteral("a")));
+    QVERIFY(S.Ini->FindKey(QStringLiteral("list")));
+}
+
+void TestXMLIni::bookmarks() {
+    Store S;
+    QVERIFY(!S.Ini->OpenKey(QStringLiteral("none"), false, -1));
+    QCOMPARE(S.Ini->GetBookmark(), 0);
+
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    const qint64 A = S.Ini->GetBookmark();
+    QVERIFY(A != 0);
+    QCOMPARE(S.Ini->GetBookmark(), A);
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), false, -1));
+    const qint64 B = S.Ini->GetBookmark();
+    QVERIFY(B != A);
+    // Deleting another key does not spoil a bookmark.
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("list"), false, -1));
+    S.Ini->SectionDelete();
+    S.Ini->SetBookmark(A);
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
+    S.Ini->SetBookmark(B);
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a\\b"));
+    S.Ini->SetBookmark(0);
+    QCOMPARE(S.OpenPath(), QStringLiteral("<none>"));
+}
+
+void TestXMLIni::bookmarkToDeletedKeyIsNotFollowed_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("SectionDelete of the key") << "delete";
+    QTest::newRow("SectionClear of its parent") << "clear parent";
+    QTest::newRow("WriteList over it") << "write list";
+    QTest::newRow("removed through a node handle") << "handle";
+    QTest::newRow("document read anew") << "reload";
+    QTest::newRow("never issued") << "unknown";
+}
+
+void TestXMLIni::bookmarkToDeletedKeyIsNotFollowed() {
+    QFETCH(QString, how);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), false, -1));
+    qint64 Mark = S.Ini->GetBookmark();
+    if (how == QLatin1String("delete")) {
+        S.Ini->SectionDelete();
+    } else if (how == QLatin1String("clear parent")) {
+        QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+        S.Ini->SectionClear();
+    } else if (how == QLatin1String("write list")) {
+        QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+        S.Ini->WriteList(QString(), QStringLiteral("x"), 0);
+    } else if (how == QLatin1String("handle")) {
+        S.Ini->GetRoot()->GetNodeByName(QStringLiteral("a"))->Delete(0);
+    } else if (how == QLatin1String("reload")) {
+        S.Ini->SetFileName(S.Dir.filePath(QStringLiteral("other.xml")));
+        QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), true, -1));
+    } else {
+        Mark += 1000;
+    }
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("list"), true, -1));
+    QVERIFY(Fails([&] { S.Ini->SetBookmark(Mark); }));
+    QCOMPARE(S.OpenPath(), QStringLiteral("<none>"));
+}
+
+void TestXMLIni::moveKey() {
+    Store S("<a><x v=\"1\"><c /></x><keep /></a><b><y w=\"2\"><d /></y><z /></b>");
+    const auto Moved = S.Ini->MoveKey(QStringLiteral("a\\x"), QStringLiteral("b\\y"));
+    QVERIFY(Moved);
+    QCOMPARE(GetTxmlNode(Moved), GetTxmlNode(S.Ini->GetKeyNode()));
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a\\x"));
+
+    const auto A = S.Ini->GetRoot()->FindNode(QStringLiteral("a"));
+    QCOMPARE(A->Count(), 3);
+    QCOMPARE(A->GetNode(0)->GetName(), QStringLiteral("y")); // the former a\x with its content
+    QCOMPARE(A->GetNode(0)->GetValues(QStringLiteral("v")), QStringLiteral("1"));
+    QCOMPARE(A->GetNode(0)->Count(), 1);
+    QCOMPARE(A->GetNode(1)->GetName(), QStringLiteral("keep"));
+    QCOMPARE(A->GetNode(2)->GetName(), QStringLiteral("x")); // the former b\y, cleared
+    QCOMPARE(A->GetNode(2)->GetAttr()->Count(), 0);
+    QCOMPARE(A->GetNode(2)->Count(), 0);
+    const auto B = S.Ini->GetRoot()->FindNode(QStringLiteral("b"));
+    QCOMPARE(B->Count(), 1);
+    QCOMPARE(B->GetNode(0)->GetName(), QStringLiteral("z"));
+}
+
+void TestXMLIni::moveKeyRefused_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("onto itself") << "a\\x"
+                                 << "a\\x";
+    QTest::newRow("onto itself, other case") << "a\\x"
+                                             << "A\\X";
+    QTest::newRow("onto its parent") << "a\\x"
+                                     << "a";
+    QTest::newRow("onto its grandparent") << "a\\x\\c"
+                                          << "a";
+    QTest::newRow("onto a parent still to be made") << "n\\m"
+                                                    << "n";
+    QTest::newRow("source is the root") << ""
+                                        << "b";
+    QTest::newRow("target is the root") << "a"
+                                        << "";
+}
+
+void TestXMLIni::moveKeyRefused() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    Store S("<a><x v=\"1\"><c /></x></a><b />");
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("b"), false, -1));
+    const QByteArray Before = S.Text();
+    QVERIFY(Fails([&] { S.Ini->MoveKey(source, target); }));
+    QCOMPARE(S.Text(), Before);
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\b"));
+}
+
+void TestXMLIni::flushWritesNestedKeysThatReadBack() {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("new/folder/desktop.xml"));
+    {
+        TXMLIni Ini(Path);
+        QVERIFY(Ini.OpenKey(QStringLiteral("desktop\\FileMainForm"), true, -1));
+        Ini.WriteBool(QStringLiteral("Maximize"), true);
+        QVERIFY(Ini.Flush());
+    }
+    const QByteArray Text = ReadFile(Path);
+    QVERIFY(Text.contains("<desktop>\r\n"));
+    QVERIFY(Text.contains("<FileMainForm Maximize=\"True\" />"));
+    TXMLIni Again(Path);
+    QVERIFY(Again.FindKey(QStringLiteral("Desktop\\FileMainForm")));
+    QCOMPARE(Again.ReadBool(QStringLiteral("Maximize"), false), true);
+}
+
+void TestXMLIni::flushReadOnly() {
+    Store S;
+    const QByteArray Before = ReadFile(S.Path);
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    S.Ini->SetReadOnly(true);
+    QVERIFY(S.Ini->GetReadOnly());
+    QVERIFY(!S.Ini->Flush());
+    QCOMPARE(ReadFile(S.Path), Before);
+    S.Ini->SetReadOnly(false);
+    QVERIFY(S.Ini->Flush());
+    QVERIFY(ReadFile(S.Path).contains("<k />"));
+}
+
+void TestXMLIni::flushToUnwritablePlace_data() {
+    QTest::addColumn<QString>("name");       // the store's file, in a folder holding a file "file"
+    QTest::addColumn<QString>("folderMade"); // a folder made after the store was read
+    QTest::newRow("folder below a file") << "file/sub/settings.xml"
+                                         << "";
+    QTest::newRow("name is a folder") << "settings.xml"
+                                      << "settings.xml/inside";
+}
+
+void TestXMLIni::flushToUnwritablePlace() {
+    QFETCH(QString, name);
+    QFETCH(QString, folderMade);
+    QTemporaryDir Dir;
+    WriteFile(Dir.filePath(QStringLiteral("file")), "old");
+    TXMLIni Ini(Dir.filePath(name));
+    if (!folderMade.isEmpty()) QVERIFY(QDir(Dir.path()).mkpath(folderMade));
+    QVERIFY(Ini.OpenKey(QStringLiteral("k"), true, -1));
+    QVERIFY(!Ini.Flush());
+    QCOMPARE(ReadFile(Dir.filePath(QStringLiteral("file"))), QByteArray("old"));
+    if (!folderMade.isEmpty()) QVERIFY(QFileInfo(Dir.filePath(folderMade)).isDir());
+
+    TXMLIni Bare(QStringLiteral("settings-without-folder.xml"));
+    QVERIFY(!Bare.Flush());
+    QVERIFY(!QFile::exists(QStringLiteral("settings-without-folder.xml")));
+}
+
+void TestXMLIni::failedWriteKeepsOldFile() {
+    // A file size limit makes the write fail part way through, as a full disk would.
+    Store S;
+    const QByteArray Before = ReadFile(S.Path);
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("big"), true, -1));
+    S.Ini->WriteString(QStringLiteral("v"), QString(64 * 1024, QLatin1Char('x')));
+
+    rlimit Old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &Old), 0);
+    rlimit Small = Old;
+    Small.rlim_cur = 4096;
+    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    const bool Written = S.Ini->Flush();
+    setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, OldHandler);
+
+    QVERIFY(!Written);
+    QCOMPARE(ReadFile(S.Path), Before);
+    QVERIFY(S.Ini->Flush());
+    QVERIFY(ReadFile(S.Path).size() > 64 * 1024);
+}
+
+void TestXMLIni::releaseWithoutFlushLeavesFile() {
+    Store S;
+    const QByteArray Before = ReadFile(S.Path);
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("t"));
+    S.Ini.reset();
+    QCOMPARE(ReadFile(S.Path), Before);
+}
+
+void TestXMLIni::setFileName() {
+    Store S;
+    const QString Other = S.Dir.filePath(QStringLiteral("other.xml"));
+    WriteFile(Other, "<other />");
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("2"));
+
+    S.Ini->SetFileName(S.Path); // same name: written, nothing read back
+    QVERIFY(ReadFile(S.Path).contains("v=\"2\""));
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
+
+    S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("3"));
+    S.Ini->SetFileName(Other); // another name: old file written, new one read, root open
+    QVERIFY(ReadFile(S.Path).contains("v=\"3\""));
+    QCOMPARE(S.Ini->GetFileName(), Other);
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root"));
+    QVERIFY(S.Ini->FindKey(QStringLiteral("other")));
+    QVERIFY(!S.Ini->FindKey(QStringLiteral("a")));
+}
+
+void TestXMLIni::streamStore() {
+    QBuffer Buffer;
+    Buffer.setData("<a v=\"1\" />");
+    QVERIFY(Buffer.open(QIODevice::ReadWrite));
+    TXMLIni Ini(&Buffer);
+    QCOMPARE(Ini.GetFileName(), QString());
+    QCOMPARE(Ini.GetKeyNode()->GetName(), QStringLiteral("Root"));
+    QVERIFY(Ini.OpenKey(QStringLiteral("a"), false, -1));
+    QCOMPARE(Ini.ReadInteger(QStringLiteral("v"), 0), 1);
+    Ini.WriteInteger(QStringLiteral("v"), 2);
+    QVERIFY(Ini.Flush());
+    QVERIFY(Buffer.data().startsWith("<a v=\"1\" />")); // written at the current position
+    QVERIFY(Buffer.data().contains("<a v=\"2\" />"));
+}
+
+void TestXMLIni::secondCursorSharesAndOutlivesDocument() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    auto Cursor = std::make_shared<TXMLIni>(std::static_pointer_cast<IXMLIni>(S.Ini));
+    QCOMPARE(Cursor->GetFileName(), S.Path);
+    QCOMPARE(GetTxmlNode(Cursor->GetKeyNode()), GetTxmlNode(S.Ini->GetKeyNode()));
+    QVERIFY(Cursor->OpenKey(QStringLiteral("list"), false, -1));
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
+    Cursor->WriteString(QStringLiteral("seen"), QStringLiteral("yes"));
+    QVERIFY(S.Ini->FindKey(QStringLiteral("list")));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("seen"), QString()), QStringLiteral("yes"));
+
+    S.Ini.reset();
+    QCOMPARE(Cursor->ReadString(QStringLiteral("seen"), QString()), QStringLiteral("yes"));
+}
+
+void TestXMLIni::addItemAndSortFail() {
+    Store S;
+    QString Inner;
+    QVERIFY(Fails([&] { S.Ini->AddItem(QString()); }, &Inner));
+    QCOMPARE(Inner, QStringLiteral("not implemented"));
+    QVERIFY(Fails([&] { S.Ini->Sort(QString()); }));
+    QVERIFY(S.Ini->Check());
+}
+
+QTEST_GUILESS_MAIN(TestXMLIni)
+#include "tst_xmlini.moc"
