@@ -50,6 +50,7 @@ public:
     void AddItem(const QString& Value) override;
     void MergeFileName(const QString& Value) override;
     bool FindKey(const QString& Key) override;
+    using IXMLIni::OpenKey;
     bool OpenKey(const QString& Key, bool Create, int Start = -1) override;
     bool OpenKey(const QString& Key, const QString& AttrLines, bool Create) override;
     std::shared_ptr<IXMLNode> MoveKey(const QString& Source, const QString& Target) override;

@@ -59,6 +59,10 @@ public:
     virtual bool FindKey(const QString& Key) = 0;
     virtual bool OpenKey(const QString& Key, bool Create, int Start = -1) = 0;
     virtual bool OpenKey(const QString& Key, const QString& AttrLines, bool Create) = 0;
+    // Without this a literal of attribute lines would turn into the Boolean of the other OpenKey.
+    bool OpenKey(const QString& Key, const char* AttrLines, bool Create) {
+        return OpenKey(Key, QString::fromUtf8(AttrLines), Create);
+    }
     virtual std::shared_ptr<IXMLNode> MoveKey(const QString& Source, const QString& Target) = 0;
     virtual void WriteString(const QString& Name, const QString& Value) = 0;
     virtual QString ReadString(const QString& Name, const QString& Default) = 0;

@@ -409,8 +409,9 @@ void TestXMLIni::openKeyWithAttributesCreatesOnceAndFindsAgain() {
     const TxmlNode* First = GetTxmlNode(S.Ini->GetKeyNode());
     QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), Lines, true));
     QCOMPARE(GetTxmlNode(S.Ini->GetKeyNode()), First);
-    QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), QStringLiteral("name=db2"), true));
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("servers\\server"), "name=db2", true));
     QVERIFY(GetTxmlNode(S.Ini->GetKeyNode()) != First);
+    QCOMPARE(S.Ini->GetKeyNode()->GetValues(QStringLiteral("name")), QStringLiteral("db2"));
     QVERIFY(S.Ini->FindKey(QStringLiteral("servers")));
     QCOMPARE(S.Ini->GetKeyNode()->Count(), 2);
 }
