@@ -117,6 +117,7 @@ private slots:
     void setFileName();
     void streamStore();
     void secondCursorSharesAndOutlivesDocument();
+    void keyNodeAndRoot();
     void addItemAndSortFail();
 };
 
@@ -813,6 +814,33 @@ void TestXMLIni::secondCursorSharesAndOutlivesDocument() {
 
     S.Ini.reset();
     QCOMPARE(Cursor->ReadString(QStringLiteral("seen"), QString()), QStringLiteral("yes"));
+}
+
+void TestXMLIni::keyNodeAndRoot() {
+    Store S;
+    const auto B = S.Ini->GetRoot()->GetNodeByName(QStringLiteral("a\\b"));
+    S.Ini->SetKeyNode(B);
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a\\b"));
+    QCOMPARE(GetTxmlNode(S.Ini->GetCurrent()), GetTxmlNode(B));
+    S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("1"));
+    QCOMPARE(B->GetValues(QStringLiteral("v")), QStringLiteral("1"));
+    S.Ini->SetKeyNode(nullptr);
+    QCOMPARE(S.OpenPath(), QStringLiteral("<none>"));
+
+    // Paths start at the root given, which the store treats as the root in every respect.
+    S.Ini->SetRoot(S.Ini->GetRoot()->FindNode(QStringLiteral("a")));
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("b"), false, -1));
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a\\b"));
+    QVERIFY(S.Ini->OpenKey(QString(), false, -1));
+    QVERIFY(Fails([&] { S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("t")); }));
+
+    // A key that holds the root is neither cleared nor deleted: the store would be left on freed elements.
+    S.Ini->SetRoot(B);
+    S.Ini->SetKeyNode(S.Ini->GetRoot()->GetParent());
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
+    QVERIFY(Fails([&] { S.Ini->SectionClear(); }));
+    QVERIFY(Fails([&] { S.Ini->SectionDelete(); }));
+    QCOMPARE(S.Ini->GetRoot()->GetPath(), QStringLiteral("Root\\a\\b"));
 }
 
 void TestXMLIni::addItemAndSortFail() {
