@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +20,12 @@ QString PlacementKey(const QWidget* Form, const QString& Section) {
     return Key + Form->objectName();
 }
 
+// Stored numbers may be anything: they are brought into the range a window can have before any
+// arithmetic, so that no sum of them overflows.
 void SetBounds(QWidget* Form, int Left, int Top, int Width, int Height) {
-    Form->setGeometry(KeepOnScreen(QRect(Left, Top, Width, Height)));
+    const auto Position = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    const auto Size = [](int v) { return std::clamp(v, 1, QWIDGETSIZE_MAX); };
+    Form->setGeometry(KeepOnScreen(QRect(Position(Left), Position(Top), Size(Width), Size(Height))));
 }
 
 void Maximize(QWidget* Form) {

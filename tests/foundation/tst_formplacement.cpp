@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <climits>
 
 namespace {
 
@@ -104,21 +105,23 @@ void TestFormPlacement::restoresStoredPlacement() {
 }
 
 void TestFormPlacement::keepsWindowOnScreen_data() {
-    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<TRect>("stored"); // left, top, width, height
     const QRect A = Available();
-    QTest::newRow("far right and down") << QRect(A.right() + 5000, A.bottom() + 5000, 400, 300);
-    QTest::newRow("far left and up") << QRect(A.left() - 5000, A.top() - 5000, 400, 300);
-    QTest::newRow("title bar above the screen") << QRect(A.left() + 10, A.top() - 250, 400, 300);
+    QTest::newRow("far right and down") << TRect{A.right() + 5000, A.bottom() + 5000, 400, 300};
+    QTest::newRow("far left and up") << TRect{A.left() - 5000, A.top() - 5000, 400, 300};
+    QTest::newRow("title bar above the screen") << TRect{A.left() + 10, A.top() - 250, 400, 300};
     QTest::newRow("off the screen and larger than it")
-        << QRect(A.left() - 10 * A.width(), A.top() + 10, A.width() * 3, A.height() * 3);
+        << TRect{A.left() - 10 * A.width(), A.top() + 10, A.width() * 3, A.height() * 3};
+    QTest::newRow("largest numbers") << TRect{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    QTest::newRow("smallest numbers") << TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
 }
 
 void TestFormPlacement::keepsWindowOnScreen() {
-    QFETCH(QRect, stored);
+    QFETCH(TRect, stored);
     Store S;
     // Kept whole on the screen that shows most of it (the primary one when none does), shrunk to fit.
     QVERIFY(S.Ini->OpenKey(QStringLiteral("desktop\\FileMainForm"), true, -1));
-    S.Ini->WriteRect(QStringLiteral("Rect"), TRect{stored.x(), stored.y(), stored.width(), stored.height()});
+    S.Ini->WriteRect(QStringLiteral("Rect"), stored);
     auto Window = MakeWindow();
     LoadFormPlacement(Window.get(), DefaultRect, *S.Ini, Section, false);
     const QRect Placed = Window->geometry();
@@ -127,7 +130,7 @@ void TestFormPlacement::keepsWindowOnScreen() {
                                                           .arg(Placed.y())
                                                           .arg(Placed.width())
                                                           .arg(Placed.height())));
-    QCOMPARE(Placed.size(), stored.size().boundedTo(Available().size()));
+    QCOMPARE(Placed.size(), QSize(stored.Right, stored.Bottom).boundedTo(Available().size()));
 }
 
 void TestFormPlacement::saveLoadSaveKeepsGeometry() {
