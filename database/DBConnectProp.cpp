@@ -1,5 +1,8 @@
 #include "database/DBConnectProp.h"
 
+#include "database/PasswordCipher.h"
+#include "foundation/xXML.h"
+
 TDBConnectProperties::TDBConnectProperties() = default;
 TDBConnectProperties::~TDBConnectProperties() = default;
 
@@ -60,6 +63,36 @@ QString TDBConnectProperties::Keywords() const {
     return QStringLiteral(
         "all;and;any;as;avg;between;by;count;create;delete;distinct;exists;grant;in;index;inner;"
         "insert;is;join;left;like;max;min;not;null;on;option;or;outer;some;table;union;update;view");
+}
+
+// The server list keeps the path as UTF-8, which is the program's own text encoding, so the attribute
+// is the path itself and is never encoded twice.
+void TDBConnectProperties::Load(TxmlNode& Root) {
+    FServer = Root.GetAttr(QStringLiteral("server"));
+    FLogin = Root.GetAttr(QStringLiteral("login"));
+    FPassword = Root.GetAttr(QStringLiteral("password"));
+    FWinAuthentication = Root.GetAttrBool(QStringLiteral("winauth"));
+    if (FStorePassword) FPassword = DecipherPassword(FPassword);
+}
+
+void TDBConnectProperties::Save(TxmlNode& Root) const {
+    Root.SetAttr(QStringLiteral("server"), FServer);
+    Root.SetAttr(QStringLiteral("login"), FLogin);
+    Root.SetAttrBool(QStringLiteral("winauth"), FWinAuthentication);
+    Root.SetAttr(QStringLiteral("password"), FStorePassword ? EncipherPassword(FPassword) : QString());
+}
+
+void TDBConnectProperties::Assign(const TDBConnectProperties& Props) {
+    TxmlNode carrier(QStringLiteral("server"));
+    Props.Save(carrier);
+    Load(carrier);
+}
+
+void TDBConnectProperties::Assign(const TCustomProperties& Source) {
+    if (const auto* props = qobject_cast<const TDBConnectProperties*>(&Source))
+        Assign(*props);
+    else
+        TCustomProperties::Assign(Source);
 }
 
 TDBServerConnectProperties::TDBServerConnectProperties() = default;

@@ -76,6 +76,8 @@ public:
     EAbstractError() : Exception(QStringLiteral("Abstract error")) {}
 };
 
+class TxmlNode;
+
 // --- The connection API
 
 // The settings of one database connection and the operations on it. The user interface holds one per
@@ -134,6 +136,16 @@ public:
     void SetWinAuthentication(bool Value) { FWinAuthentication = Value; }
     bool StorePassword() const { return FStorePassword; }
     void SetStorePassword(bool Value) { FStorePassword = Value; }
+
+    // Reads "server", "login", "password" and "winauth" of a server element; the password is deciphered
+    // when StorePassword is set. Database, ServerVersion and StorePassword are not read.
+    void Load(TxmlNode& Root);
+    // Writes "server", "login", "winauth" and "password" (enciphered, or empty when not stored).
+    void Save(TxmlNode& Root) const;
+    // Copies what Save writes and Load reads: the server, the login, the Windows-login flag and, when
+    // both sides store passwords, the password.
+    void Assign(const TDBConnectProperties& Props);
+    void Assign(const TCustomProperties& Source) override;
 
     // Quotes for table names; kept for callers, nothing here reads them.
     QString BeginTableQuote;
