@@ -1,6 +1,6 @@
 #include "foundation/FileList.h"
 
-#include "foundation/Exceptions.h"
+#include "foundation/DataList.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xHash.h"
 
@@ -39,7 +39,7 @@ int TFileList::Add(const QString& FileName) {
 
 const TFileList::TEntry& TFileList::Entry(int Index) const {
     if (Index < 0 || Index >= Count())
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        RaiseListIndexError(Index);
     return FList[size_t(Index)];
 }
 
