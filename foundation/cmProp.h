@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Exceptions.h"
 #include "foundation/FileList.h"
 
 #include <QByteArray>
@@ -8,6 +9,14 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+
+class IXMLIni;
+
+// A stored text that does not convert to its property's type.
+class EPropertyConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // A set of job settings held in Qt properties: the job's files, a destination, how to treat existing
 // files and a conversion type chosen by name. Descendants add their own properties; the stored ones
@@ -42,6 +51,19 @@ public:
     virtual void Assign(const TCustomProperties& Source);
 
     virtual bool CanStart() { return true; }
+    // The user's documents folder, or the home folder when there is none.
+    virtual QString GetDefaultFolder();
+    // Sets Destination from the last destination folder set on any property set (else the file list's
+    // base path when writable, else the default folder); a single file gets its name with DefaultExt.
+    virtual void InitDestination();
+
+    // Writes every stored property as a text attribute of the open key of Ini, named as the property.
+    virtual void SaveToIni(IXMLIni& Ini);
+    // Reads the stored properties back from the open key; a missing or empty attribute keeps the value.
+    virtual void LoadFromIni(IXMLIni& Ini);
+    // The names of the stored properties: every property of the class and its ancestors, in declaration
+    // order, except the ignored names and those beginning with "cmd" or "wizard".
+    const QStringList& PropList();
 
     bool IsCreateCmd() const { return FCreateCmd; }
     TFileList& List() { return *FList; }
@@ -64,6 +86,9 @@ public:
 
     // Sets the enumeration property "ConvertType" of a descendant from the end of one of its element names.
     virtual void SetConvertTypeStr(const QByteArray& Value);
+
+    // Forgets the last destination folder shared by all property sets (at program end, and in tests).
+    static void ClearLastDestination();
 
     // Extension, without dot, given to a single file's destination name by InitDestination.
     QString DefaultExt;
