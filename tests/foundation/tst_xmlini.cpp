@@ -115,6 +115,7 @@ private slots:
     void failedWriteKeepsOldFile();
     void releaseWithoutFlushLeavesFile();
     void setFileName();
+    void reloadWritesAndMergeChangesNothing();
     void streamStore();
     void secondCursorSharesAndOutlivesDocument();
     void keyNodeAndRoot();
@@ -783,6 +784,20 @@ void TestXMLIni::setFileName() {
     QCOMPARE(S.OpenPath(), QStringLiteral("Root"));
     QVERIFY(S.Ini->FindKey(QStringLiteral("other")));
     QVERIFY(!S.Ini->FindKey(QStringLiteral("a")));
+}
+
+void TestXMLIni::reloadWritesAndMergeChangesNothing() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("2"));
+    const QByteArray Before = ReadFile(S.Path);
+    S.Ini->MergeFileName(QStringLiteral("ignored.xml"));
+    QCOMPARE(ReadFile(S.Path), Before);
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QString()), QStringLiteral("2"));
+
+    S.Ini->Reload(); // writes the document and reads nothing back
+    QVERIFY(ReadFile(S.Path).contains("<a v=\"2\""));
+    QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
 }
 
 void TestXMLIni::streamStore() {
