@@ -53,6 +53,7 @@ private slots:
     void reopensAfterDisconnect();
     void execSql();
     void openTablePagesWithQuotedName();
+    void tableValuesAsStored();
     void tableAndViewNames();
     void failingNameListClosesConnection();
     void columns();
@@ -303,6 +304,28 @@ void TestSQLiteConnect::openTablePagesWithQuotedName() {
         QCOMPARE(e.Message(), QStringLiteral(R"(no such table: t"; drop table pairs; --)"));
     }
     QVERIFY(FConn->OpenSQL("select count(*) from pairs")->Fields(0).AsInteger() == 2);
+    VerifyNoOpenStatement();
+}
+
+void TestSQLiteConnect::tableValuesAsStored() {
+    auto rows = FConn->OpenTable("my table", 0, 100);
+    QCOMPARE(rows->FieldCount(), 5);
+    QCOMPARE(rows->Fields(1).FieldName(), QStringLiteral("quote\"d"));
+    QCOMPARE(rows->FieldByName("select").AsInteger(), 10);
+    rows->Next();
+    QVERIFY(rows->FieldByName("quote\"d").IsNull());
+    QVERIFY(rows->FieldByName("amount").IsNull());
+    QCOMPARE(rows->FieldByName("plain").DisplayText(), QStringLiteral("p"));
+    rows->Next();
+    QCOMPARE(rows->Fields(0).AsInteger(), std::numeric_limits<qint64>::max());
+    QCOMPARE(rows->Fields(0).DisplayText(), QStringLiteral("9223372036854775807"));
+    QCOMPARE(rows->Fields(1).AsBytes(), QByteArray("A\xff"));
+    QCOMPARE(rows->Fields(1).DisplayText(), QStringLiteral("A\uFFFD"));
+    QCOMPARE(rows->FieldByName("plain").Storage(), StorageClass::Blob);
+    QCOMPARE(rows->FieldByName("plain").AsBytes(), QByteArray("\x00\x01", 2));
+    QCOMPARE(rows->FieldByName("amount").DisplayText(), QStringLiteral("-0.25"));
+    rows->Next();
+    QVERIFY(rows->Eof());
     VerifyNoOpenStatement();
 }
 
