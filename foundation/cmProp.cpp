@@ -210,7 +210,7 @@ void TCustomProperties::SetConvertTypeStr(const QByteArray& Value) {
         const QString name = QString::fromLatin1(elements.valueToKey(value)).toLower();
         const qsizetype at = name.indexOf(wanted);
         if (at >= 0 && at == name.size() - wanted.size()) {
-            property.write(this, value);
+            property.write(this, MakeOrdinal(property.metaType(), value));
             return;
         }
     }
@@ -219,8 +219,7 @@ void TCustomProperties::SetConvertTypeStr(const QByteArray& Value) {
 
 QString TCustomProperties::GetDefaultFolder() {
     QString documents;
-    if (GetSpecialFolder(CSIDL_PERSONAL, documents) && !documents.isEmpty())
-        return documents;
+    if (GetSpecialFolder(CSIDL_PERSONAL, documents) && !documents.isEmpty()) return documents;
     return QDir::homePath();
 }
 

@@ -64,9 +64,10 @@ void TestCmProp::convertTypeByName() {
     QFETCH(int, expected);
     for (bool throughProperty : {false, true}) {
         TConvertProps props;
-        props.FConvertType = TConvertProps::ctHtml;
+        // Start from the other element, so that a change is seen.
+        props.FConvertType =
+            expected == TConvertProps::ctHtml ? TConvertProps::ctText : TConvertProps::ctHtml;
         if (expected < 0) {
-            props.FConvertType = TConvertProps::ctText;
             try {
                 if (throughProperty)
                     props.setProperty("ConvertTypeCmd", name);
@@ -76,11 +77,9 @@ void TestCmProp::convertTypeByName() {
             } catch (const Exception& e) {
                 QCOMPARE(e.Message(), QStringLiteral("Invalid convert method: ") + QString::fromLatin1(name));
             }
-            QCOMPARE(props.FConvertType, TConvertProps::ctText);
+            QCOMPARE(props.FConvertType, TConvertProps::ctHtml);
             continue;
         }
-        props.FConvertType =
-            expected == TConvertProps::ctText ? TConvertProps::ctHtml : TConvertProps::ctText;
         if (throughProperty)
             QVERIFY(props.setProperty("ConvertTypeCmd", name));
         else
