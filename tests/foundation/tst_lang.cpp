@@ -1,6 +1,7 @@
 #include "foundation/xLang2009.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -290,6 +291,7 @@ void TestLang::formControlsAndSource() {
                          "  <Form Name=\"MainForm\" Source=\"BaseForm\" Caption=\"Main/ncaption\">\r\n"
                          "    <Control Name=\"lblA\" Caption=\"Own A/nnext\"/>\r\n"
                          "    <Control Name=\"lstItems\"><Item>one</Item><Item>two</Item></Control>\r\n"
+                         "    <Control Name=\"lblQt\" text=\"Qt text\" toolTip=\"Qt tip\"/>\r\n"
                          "  </Form>\r\n"
                          "</Forms>\r\n");
     QWidget form;
@@ -300,6 +302,8 @@ void TestLang::formControlsAndSource() {
     auto* save = new TCaptioned(&form, "btnSave", "Save");
     auto* list = new TCaptioned(&form, "lstItems", "");
     list->FLines = QStringList{"1", "2", "3"};
+    auto* qtLabel = new QLabel("text", &form);
+    qtLabel->setObjectName("lblQt");
     lang->Translate(&form);
     QCOMPARE(form.windowTitle(), QStringLiteral("Main/ncaption"));
     QCOMPARE(a->FCaption, QStringLiteral("Own A\r\nnext"));
@@ -308,6 +312,9 @@ void TestLang::formControlsAndSource() {
     // A component without a "Control" element takes its text from Common.
     QCOMPARE(save->FCaption, QStringLiteral("Speichern"));
     QCOMPARE(list->FLines, (QStringList{"one", "two", "3"}));
+    // Attributes name the component's own properties.
+    QCOMPARE(qtLabel->text(), QStringLiteral("Qt text"));
+    QCOMPARE(qtLabel->toolTip(), QStringLiteral("Qt tip"));
 }
 
 void TestLang::sourceCycleEnds() {
