@@ -133,7 +133,7 @@ bool SameAttributes(TxmlNode* Node, TxmlNode* Other, const QString& AttrName) {
 // --- Errors
 
 ExmlListError::ExmlListError(int index)
-    : Exception(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
+    : EListError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
 
 // --- TStrAttrHash
 

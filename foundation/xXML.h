@@ -6,6 +6,7 @@
 // Text is QString throughout; files are UTF-8. Values read from a file are kept as they stood in the text
 // and decoded (entities) and trimmed when a node is first prepared.
 
+#include "foundation/DataList.h"
 #include "foundation/Exceptions.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@
 
 class QIODevice;
 
-// A child or attribute index out of range.
-class ExmlListError : public Exception {
+// A child or attribute index out of range: the list index error "List index out of bounds (<index>)".
+class ExmlListError : public EListError {
 public:
     explicit ExmlListError(int index);
 };

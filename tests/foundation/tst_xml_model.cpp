@@ -271,6 +271,7 @@ void TestXmlModel::indexErrors() {
     QVERIFY_THROWS_EXCEPTION(ExmlListError, root.Insert(-1));
     QVERIFY_THROWS_EXCEPTION(ExmlListError, root.Move(0, 1));
     QVERIFY_THROWS_EXCEPTION(ExmlListError, root.Move(1, 0));
+    QVERIFY_THROWS_EXCEPTION(EListError, root.Delete(3)); // the one list index error of the program
     try {
         root.Delete(7);
     } catch (const ExmlListError& e) {
