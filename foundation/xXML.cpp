@@ -644,22 +644,27 @@ void TxmlNode::Merge(TxmlNode* Node, const QString& AttrName) {
     if (!Node) return;
     if (IsRelative(Node))
         throw ExmlTreeError(QStringLiteral("Can not merge a node with itself or its relatives"));
-    // Pairs of (target, source) in document order; a match is merged before the next sibling.
+    // Pairs of (target, source), taken depth first in document order as a recursive merge takes them.
+    // A pair's children are all matched before the pairs below it are merged, which gives the same tree:
+    // merging below a match changes neither the names nor the attributes that matching looks at.
     std::vector<std::pair<TxmlNode*, TxmlNode*>> pending{{this, Node}};
     while (!pending.empty()) {
         auto [target, source] = pending.back();
         pending.pop_back();
         std::vector<std::pair<TxmlNode*, TxmlNode*>> matched;
-        int i = 0;
-        while (i < source->Count()) {
-            TxmlNode* child = source->FNodes[i].get();
-            if (TxmlNode* match = target->FindNode(child, AttrName)) {
-                matched.emplace_back(match, child);
-                ++i;
+        std::vector<std::unique_ptr<TxmlNode>> kept;
+        std::vector<std::unique_ptr<TxmlNode>> children = std::move(source->FNodes);
+        source->FNodes.clear();
+        for (auto& child : children) {
+            if (TxmlNode* match = target->FindNode(child.get(), AttrName)) {
+                matched.emplace_back(match, child.get());
+                kept.push_back(std::move(child));
             } else {
-                target->Add(source->TakeChild(i));
+                child->FParent = nullptr;
+                target->Add(std::move(child));
             }
         }
+        source->FNodes = std::move(kept);
         for (auto it = matched.rbegin(); it != matched.rend(); ++it)
             pending.push_back(*it);
     }

@@ -374,6 +374,11 @@ void TestXmlModel::merge() {
     QCOMPARE(Dump(&empty), QStringLiteral("p q"));
     QCOMPARE(none->Count(), 0);
     empty.Merge(nullptr, QString());
+
+    auto twice = Read("<a/>");
+    auto both = Read("<a><x><p/></x></a><a><x><q/></x><y/></a>");
+    twice->Merge(both.get(), QString());
+    QCOMPARE(Dump(twice.get()), QStringLiteral("a{x{p q} y}"));
 }
 
 void TestXmlModel::mergeByAttrName() {
