@@ -110,6 +110,9 @@ QByteArray Tokenizer::ReadWord() {
                 return FWord;
             }
             FWord += '/';
+            // A "<" opens the next tag even right after a "/": a value ending in "/" is written just
+            // before its closing tag and must not swallow it.
+            if (FLastChar == '<') return FWord;
             FWord += FLastChar;
         } else if (c == '>') {
             if (FWord == "/") {

@@ -54,6 +54,8 @@ void TestXmlReader::tree_data() {
     QTest::newRow("blank text is passed over") << QByteArray("<a>x<b/>   </a>") << "a=x{b}";
     QTest::newRow("text with a tab replaces the value") << QByteArray("<a>x<b/>\t</a>") << "a{b}";
     QTest::newRow("slash-gt in text ends the element") << QByteArray("<a>x/><b/></a>") << "a=x b";
+    QTest::newRow("value ending in a slash keeps its end tag")
+        << QByteArray("<a>http://x/</a><b>/</b><c>x/<d/></c>") << "a=http://x/ b=/ c=x/{d}";
     QTest::newRow("stray gt is text") << QByteArray("<a>></a>") << "a=>";
     QTest::newRow("entities are decoded on preparation")
         << QByteArray("<a x=\"&lt;&#65;&#x42;&quot;\">a &amp; b&nbsp;</a>") << "a[x=<AB\"]=a & b";

@@ -185,6 +185,10 @@ void TestXmlWriter::valuesOnTheWayBack_data() {
                                  << "1\r\n2"
                                  << "1  2"
                                  << "1\r\n2";
+    QTest::newRow("trailing slash") << "/home/u/"
+                                    << "/home/u/"
+                                    << "/home/u/"
+                                    << "/home/u/";
     QTest::newRow("markup characters") << "<&>\"'"
                                        << "<&>\"'"
                                        << "<&>\"'"
