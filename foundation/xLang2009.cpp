@@ -5,6 +5,7 @@
 #include "foundation/xXML.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QObject>
 #include <QStringList>
@@ -68,17 +69,27 @@ TLang::TLang(const QString& LangPath) : LangPath(LangPath) {}
 
 TLang::~TLang() = default;
 
+// The file of a language: "<Language>.XML", or "<Language>.xml" where file names differ by case and
+// only that one exists. Empty when there is neither.
+QString TLang::LanguageFile(const QString& Language) const {
+    for (const QString& extension : {QStringLiteral(".XML"), QStringLiteral(".xml")}) {
+        const QString fileName = LangPath + Language + extension;
+        if (QFileInfo(fileName).isFile()) return fileName;
+    }
+    return QString();
+}
+
 void TLang::SetLanguage(const QString& Value) {
     if (Value == FLanguage) return;
-    FLanguage = QFile::exists(LangPath + Value + QStringLiteral(".XML")) ? Value : QStringLiteral("English");
+    FLanguage = LanguageFile(Value).isEmpty() ? QStringLiteral("English") : Value;
     FHash.Clear();
     Msg = nullptr;
     Common = nullptr;
     LangXML.reset();
     FCharset = 0;
     Encoding.clear();
-    const QString fileName = LangPath + FLanguage + QStringLiteral(".XML");
-    if (QFile::exists(fileName)) LoadFile(fileName);
+    const QString fileName = LanguageFile(FLanguage);
+    if (!fileName.isEmpty()) LoadFile(fileName);
     if (!LangXML) return;
     Common = LangXML->FindNode(QStringLiteral("Common"));
     int index = -1;

@@ -17,7 +17,8 @@ QString ExpandLineBreaks(const QString& S);
 std::uint8_t EncodingToCharset(const QString& Encoding);
 
 // The text lookup of the user interface: message texts by index with a built-in default, and the texts
-// of windows and their components, replaced from the language file "<LangPath><Language>.XML".
+// of windows and their components, replaced from the language file "<LangPath><Language>.XML" (or
+// ".xml").
 //
 // A language file's texts are decoded from the encoding its declaration names when the file is loaded,
 // so every text taken from it is already Unicode.
@@ -52,6 +53,7 @@ public:
     QString LangPath;
 
 private:
+    QString LanguageFile(const QString& Language) const;
     void LoadFile(const QString& FileName);
     void TranslateForm(QObject* Form, TxmlNode* Node, QSet<TxmlNode*>& Applying);
     void TranslateChildren(QObject* Parent, TxmlNode* Node);

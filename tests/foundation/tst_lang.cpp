@@ -43,6 +43,8 @@ private slots:
     void sectionsMerge();
     void missingFileFallsBackToEnglish();
     void sameLanguageLoadsOnce();
+    void languageFileNames_data();
+    void languageFileNames();
     void declaredEncoding_data();
     void declaredEncoding();
     void commonTexts_data();
@@ -218,6 +220,43 @@ void TestLang::sameLanguageLoadsOnce() {
     lang->SetLanguage("Once");
     QCOMPARE(lang->GetMessageW("B", "not loaded"), QStringLiteral("b"));
     QCOMPARE(lang->GetMessageW("A", ""), QStringLiteral("new"));
+}
+
+void TestLang::languageFileNames_data() {
+    // Each file holds the message "Which" with its own file name as the text.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("language"); // the language that ends up chosen
+    QTest::addColumn<QString>("loaded");   // the file the message comes from; empty: none loaded
+    QTest::newRow("upper-case extension") << QStringList{"Deutsch.XML"} << "Deutsch"
+                                          << "Deutsch.XML";
+    QTest::newRow("lower-case extension") << QStringList{"Deutsch.xml"} << "Deutsch"
+                                          << "Deutsch.xml";
+    QTest::newRow("upper-case extension first") << QStringList{"Deutsch.xml", "Deutsch.XML"} << "Deutsch"
+                                                << "Deutsch.XML";
+    QTest::newRow("other extension spelling") << QStringList{"Deutsch.Xml"} << "English"
+                                              << "";
+    QTest::newRow("language name compares exactly") << QStringList{"deutsch.xml"} << "English"
+                                                    << "";
+    QTest::newRow("English in lower-case extension") << QStringList{"English.xml"} << "English"
+                                                     << "English.xml";
+}
+
+void TestLang::languageFileNames() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, language);
+    QFETCH(QString, loaded);
+
+    QTemporaryDir dir;
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Document("<Messages><Item Name=\"Which\" value=\"" + name.toUtf8() + "\"/></Messages>"));
+    }
+    TLang lang(dir.path() + '/');
+    lang.SetLanguage("Deutsch");
+    QCOMPARE(lang.Language(), language);
+    QCOMPARE(lang.IsLanguageLoaded(), !loaded.isEmpty());
+    QCOMPARE(lang.GetMessageW("Which", ""), loaded.isEmpty() ? QStringLiteral("Which") : loaded);
 }
 
 void TestLang::declaredEncoding_data() {
