@@ -38,8 +38,7 @@ int TFileList::Add(const QString& FileName) {
 }
 
 const TFileList::TEntry& TFileList::Entry(int Index) const {
-    if (Index < 0 || Index >= Count())
-        RaiseListIndexError(Index);
+    if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
     return FList[size_t(Index)];
 }
 
@@ -98,6 +97,18 @@ void TFileList::FindBasePath() {
         entry.Name.remove(0, FBasePath.size());
 }
 
+// Names stay relative to the base path, so that the full name of every entry is right. A path found
+// outside the base (the target of a link) cannot be relative to it: then every name is made full and
+// the base path emptied.
+void TFileList::AddFound(const QString& FullName) {
+    if (!FBasePath.isEmpty() && !FullName.startsWith(FBasePath)) {
+        for (TEntry& entry : FList)
+            entry.Name.prepend(FBasePath);
+        FBasePath.clear();
+    }
+    Add(FullName.mid(FBasePath.size()));
+}
+
 void TFileList::Expand(const TWideStringHash* Filter, TExpandListOptions Options,
                        const TExpandProgressEvent& OnProgress) {
     TExpandRun run{Filter, Options, OnProgress, {}, false};
@@ -139,7 +150,7 @@ void TFileList::ScanFolder(TExpandRun& Run, const QString& Folder) {
         if (Run.OnProgress) Run.OnProgress(this, fullName, allow, Run.Cancel);
         if (Run.Cancel) return;
         if (allow) {
-            if (!isFolder || (Run.Options & eloAddFolders)) Add(fullName);
+            if (!isFolder || (Run.Options & eloAddFolders)) AddFound(fullName);
             if (isFolder && (Run.Options & eloRecursive))
                 ScanFolder(Run, fullName);
             else if (Run.Options & eloOnlyFirst)

@@ -36,6 +36,7 @@ public:
     void FindBasePath();
     // Replaces folder entries by what they hold: files whose extension (with its dot) Filter holds, and,
     // with eloAddFolders, the folders found. Symbolic links are followed; each folder is scanned once.
+    // What is found is added relative to BasePath (see AddFound).
     void Expand(const TWideStringHash* Filter, TExpandListOptions Options,
                 const TExpandProgressEvent& OnProgress = {});
 
@@ -55,6 +56,7 @@ private:
     struct TExpandRun;
 
     const TEntry& Entry(int Index) const;
+    void AddFound(const QString& FullName);
     void ScanFolder(TExpandRun& Run, const QString& Folder);
 
     std::vector<TEntry> FList;

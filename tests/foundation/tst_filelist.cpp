@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,8 @@ private slots:
     void removeFoldersKeepsFiles();
     void expand_data();
     void expand();
+    void expandUnderBasePath_data();
+    void expandUnderBasePath();
     void expandFollowsLinkedFilesToTheirTarget();
     void progressCanCancelOrPassOver_data();
     void progressCanCancelOrPassOver();
@@ -228,6 +231,37 @@ void TestFileList::expand() {
     filter.Add(".db3");
     list.Expand(filtered ? &filter : nullptr, options);
     QCOMPARE(Names(list).replaceInStrings(FRoot, "~/"), expected);
+}
+
+void TestFileList::expandUnderBasePath_data() {
+    QTest::addColumn<QString>("base"); // "~/" stands for the tree's root folder
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("expectedBase");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("found below the base: relative names")
+        << "~/" << QStringList{"s/a/", "x.db3"} << "~/" << QStringList{"x.db3", "s/a/v.db3"};
+    QTest::newRow("sibling folders below the base")
+        << "~/s/" << QStringList{"A/", "a/"} << "~/s/" << QStringList{"A/u.db3", "a/v.db3"};
+    QTest::newRow("a link leads outside the base: full names")
+        << "~/s/" << QStringList{"z.db3", ""} << ""
+        << QStringList{"~/s/z.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/x.db3", "~/s/z.db3"};
+}
+
+void TestFileList::expandUnderBasePath() {
+    QFETCH(QString, base);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, expectedBase);
+    QFETCH(QStringList, expected);
+    TFileList list;
+    list.SetBasePath(QString(base).replace("~/", FRoot));
+    Fill(list, entries);
+    TWideStringHash filter;
+    filter.Add(".db3");
+    list.Expand(&filter, TFileList::eloRecursive);
+    QCOMPARE(QString(list.BasePath()).replace(FRoot, "~/"), expectedBase);
+    QCOMPARE(Names(list).replaceInStrings(FRoot, "~/"), expected);
+    for (int i = 0; i < list.Count(); ++i)
+        QVERIFY2(QFileInfo(list.GetFullName(i)).isFile(), qPrintable(list.GetFullName(i)));
 }
 
 void TestFileList::expandFollowsLinkedFilesToTheirTarget() {
