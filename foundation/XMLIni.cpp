@@ -475,14 +475,10 @@ void TXMLIni::WriteList(const QString& Name, const QString& Lines, int Count) {
         TxmlNode* Key = RequireKeyOrRoot();
         TxmlNode* List = Key->FindNode(Name);
         if (!List) List = Key->Add(Name);
-        const QStringList Items = SplitLines(Lines);
         RefuseToFree(List, false);
         ForgetBookmarks(List, false);
-        List->Clear();
-        const qsizetype LastIndex =
-            Count <= 0 ? Items.size() - 1 : std::min<qsizetype>(Count, Items.size() - 1);
-        for (qsizetype i = 0; i <= LastIndex; ++i)
-            List->Add(QStringLiteral("Item"))->SetValue(Items[i]);
+        // Each line is kept as it is: text that looks like an entity ("&amp;") is not decoded later.
+        List->WriteList(SplitLines(Lines), Count);
     });
 }
 

@@ -99,6 +99,8 @@ private slots:
     void ordinalValues();
     void lists_data();
     void lists();
+    void listLinesKeepTheirText_data();
+    void listLinesKeepTheirText();
     void listOnRootAndMissingList();
     void sectionClearAndCount();
     void sectionDeleteLeavesNoKeyOpen();
@@ -533,6 +535,27 @@ void TestXMLIni::lists() {
     for (int i = 0; i < items; ++i)
         Expected << QStringLiteral("l%1").arg(i);
     QCOMPARE(S.Ini->ReadList(QStringLiteral("history")), Expected.join(QStringLiteral("\r\n")));
+}
+
+void TestXMLIni::listLinesKeepTheirText_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("entity-like text") << "select '&amp;' from t";
+    QTest::newRow("character reference") << "&#65;&#x42;";
+    QTest::newRow("markup characters") << "a < b && c > \"d\"";
+}
+
+void TestXMLIni::listLinesKeepTheirText() {
+    QFETCH(QString, line);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
+    S.Ini->WriteList(QStringLiteral("history"), line + QStringLiteral("\nsecond"), 0);
+    const QString Expected = line + QStringLiteral("\r\nsecond");
+    QCOMPARE(S.Ini->ReadList(QStringLiteral("history")), Expected);
+
+    QVERIFY(S.Ini->Flush());
+    TXMLIni Reread(S.Path);
+    QVERIFY(Reread.OpenKey(QStringLiteral("k"), false, -1));
+    QCOMPARE(Reread.ReadList(QStringLiteral("history")), Expected);
 }
 
 void TestXMLIni::listOnRootAndMissingList() {
