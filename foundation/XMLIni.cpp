@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QIODevice>
 #include <QSaveFile>
-#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -269,7 +269,7 @@ std::shared_ptr<IXMLNode> TXMLIni::GetKeyNode() {
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::GetCurrent() {
-    return WrapXMLNode(FNode);
+    return GetKeyNode();
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::GetRoot() {
