@@ -1,5 +1,6 @@
 #include "foundation/XMLImpl.h"
 #include "foundation/XMLIni.h"
+#include "foundation/cmProp.h"
 #include "foundation/xXML.h"
 
 #include <QBuffer>
@@ -125,24 +126,26 @@ private slots:
 };
 
 void TestXMLIni::booleanFormsSideBySide_data() {
-    // The three units read Booleans by three rules: the document model's typed value, the node
-    // interface and the settings store (which falls back to its default for an empty text).
+    // The four units read Booleans by four rules: the document model's typed value, the node
+    // interface, the settings store (which falls back to its default for an empty text) and a property
+    // set (which takes only the names "True" and "False").
     QTest::addColumn<QString>("text"); // null: the attribute is absent
     QTest::addColumn<bool>("model");
     QTest::addColumn<bool>("node");
-    QTest::addColumn<int>("store"); // -1: the default
-    QTest::newRow("1") << "1" << true << true << 1;
-    QTest::newRow("true") << "true" << true << true << 1;
-    QTest::newRow("TRUE") << "TRUE" << true << true << 1;
-    QTest::newRow("True") << "True" << true << true << 1;
-    QTest::newRow("0") << "0" << false << false << 0;
-    QTest::newRow("False") << "False" << false << false << 0;
-    QTest::newRow("yes") << "yes" << false << false << 0;
-    QTest::newRow("-1") << "-1" << true << false << 0;
-    QTest::newRow("256") << "256" << true << false << 0;
-    QTest::newRow("$100") << "$100" << true << false << 0;
-    QTest::newRow("empty") << "" << false << false << -1;
-    QTest::newRow("absent") << QString() << false << false << -1;
+    QTest::addColumn<int>("store");    // -1: the default
+    QTest::addColumn<int>("property"); // -1: keeps its value; -2: a conversion error
+    QTest::newRow("1") << "1" << true << true << 1 << -2;
+    QTest::newRow("true") << "true" << true << true << 1 << 1;
+    QTest::newRow("TRUE") << "TRUE" << true << true << 1 << 1;
+    QTest::newRow("True") << "True" << true << true << 1 << 1;
+    QTest::newRow("0") << "0" << false << false << 0 << -2;
+    QTest::newRow("False") << "False" << false << false << 0 << 0;
+    QTest::newRow("yes") << "yes" << false << false << 0 << -2;
+    QTest::newRow("-1") << "-1" << true << false << 0 << -2;
+    QTest::newRow("256") << "256" << true << false << 0 << -2;
+    QTest::newRow("$100") << "$100" << true << false << 0 << -2;
+    QTest::newRow("empty") << "" << false << false << -1 << -1;
+    QTest::newRow("absent") << QString() << false << false << -1 << -1;
 }
 
 void TestXMLIni::booleanFormsSideBySide() {
@@ -150,6 +153,7 @@ void TestXMLIni::booleanFormsSideBySide() {
     QFETCH(bool, model);
     QFETCH(bool, node);
     QFETCH(int, store);
+    QFETCH(int, property);
 
     Store S;
     QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
@@ -160,6 +164,19 @@ void TestXMLIni::booleanFormsSideBySide() {
     QCOMPARE(S.Ini->GetKeyNode()->GetValueBool(QStringLiteral("v")), node);
     for (bool Default : {false, true})
         QCOMPARE(S.Ini->ReadBool(QStringLiteral("v"), Default), store < 0 ? Default : store == 1);
+
+    if (!text.isNull()) S.Ini->WriteString(QStringLiteral("DeleteOriginals"), text);
+    for (bool Before : {false, true}) {
+        TCustomProperties Props;
+        Props.SetDeleteOriginals(Before);
+        if (property == -2) {
+            QVERIFY_THROWS_EXCEPTION(EPropertyConvertError, Props.LoadFromIni(*S.Ini));
+            QCOMPARE(Props.DeleteOriginals(), Before);
+        } else {
+            Props.LoadFromIni(*S.Ini);
+            QCOMPARE(Props.DeleteOriginals(), property == -1 ? Before : property == 1);
+        }
+    }
 }
 
 void TestXMLIni::openKey_data() {
