@@ -90,27 +90,42 @@ QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
 #endif
     if (!cd.Valid()) return QString::fromUtf8(S);
 
-    const bool singleByte = (codePage >= 1250 && codePage <= 1258) || codePage == 874;
-    // Each input byte gives at most one UTF-16 unit; a byte that cannot be converted becomes U+FFFD.
-    QString out(S.size() + 1, Qt::Uninitialized);
-    char* inPtr = const_cast<char*>(S.constData());
-    std::size_t inLeft = static_cast<std::size_t>(S.size());
+    // Each input byte gives at most one UTF-16 unit.
+    QString out(S.size(), Qt::Uninitialized);
     char* outStart = reinterpret_cast<char*>(out.data());
     char* outPtr = outStart;
     std::size_t outLeft = static_cast<std::size_t>(out.size()) * sizeof(char16_t);
-    while (inLeft > 0) {
-        if (iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG || outLeft < sizeof(char16_t)) break;
-        // An invalid or incomplete sequence: one character for its first byte, then go on after it. The
-        // single-byte code pages give the byte's own code for their few unassigned bytes, as Windows
-        // does; the others give the replacement character.
-        const char16_t replacement = singleByte ? static_cast<unsigned char>(*inPtr) : 0xFFFD;
-        std::memcpy(outPtr, &replacement, sizeof replacement);
-        outPtr += sizeof replacement;
-        outLeft -= sizeof replacement;
-        ++inPtr;
-        --inLeft;
-        iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+    auto append = [&](char16_t unit) {
+        std::memcpy(outPtr, &unit, sizeof unit);
+        outPtr += sizeof unit;
+        outLeft -= sizeof unit;
+    };
+
+    if ((codePage >= 1250 && codePage <= 1257) || codePage == 874) {
+        // A single-byte code page maps every byte on its own, as Windows does. Converted one byte at a
+        // time, glibc cannot hold a Hebrew letter back to join it with a following point (CP1255), and the
+        // flush after each byte hands out what it holds. Unassigned bytes keep their own code.
+        for (char byte : S) {
+            char* inPtr = &byte;
+            std::size_t inLeft = 1;
+            const char* before = outPtr;
+            iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft);
+            iconv(cd.Get(), nullptr, nullptr, &outPtr, &outLeft);
+            if (outPtr == before && outLeft >= sizeof(char16_t)) append(static_cast<unsigned char>(byte));
+        }
+    } else {
+        // A sequence that cannot be converted gives one replacement character for its first byte, and the
+        // conversion goes on after that byte.
+        char* inPtr = const_cast<char*>(S.constData());
+        std::size_t inLeft = static_cast<std::size_t>(S.size());
+        while (inLeft > 0) {
+            if (iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+            if (errno == E2BIG || outLeft < sizeof(char16_t)) break;
+            append(0xFFFD);
+            ++inPtr;
+            --inLeft;
+            iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+        }
     }
     out.resize((outPtr - outStart) / static_cast<qsizetype>(sizeof(char16_t)));
     return out;

@@ -73,6 +73,15 @@ void TestXmlCharset::conversions_data() {
     QTest::newRow("949") << 129 << QByteArray("\xB0\xA1") << QString(QChar(0xAC00));
     QTest::newRow("950") << 136 << QByteArray("\xA4\x40") << QString(QChar(0x4E00));
     QTest::newRow("874") << 222 << QByteArray("\xA1") << QString(QChar(0x0E01));
+    QTest::newRow("1253") << 161 << QByteArray("\xC1") << QString(QChar(0x0391));
+    QTest::newRow("1254") << 162 << QByteArray("\xD0") << QString(QChar(0x011E));
+    QTest::newRow("1256") << 178 << QByteArray("\xC7") << QString(QChar(0x0627));
+    QTest::newRow("1257") << 186 << QByteArray("\xC0") << QString(QChar(0x0104));
+    QTest::newRow("1361") << 130 << QByteArray("\x88\x61") << QString(QChar(0xAC00));
+    QTest::newRow("1255 keeps the last letter")
+        << 177 << QByteArray("\xE0\xE1") << QString::fromUtf16(u"\u05D0\u05D1");
+    QTest::newRow("1255 letter and point stay two characters")
+        << 177 << QByteArray("\xF9\xD1") << QString::fromUtf16(u"\u05E9\u05C1");
     QTest::newRow("unknown charset is the system code page")
         << 77 << QByteArray("\xC3\xA9") << QString::fromUtf8("\xC3\xA9");
     QTest::newRow("truncated double byte")
