@@ -577,6 +577,8 @@ void TxmlNode::Assign(TxmlNode* Node) {
         snapshot = Node->Snapshot();
         Node = snapshot.get();
     }
+    // Prepared first: attributes kept from this node must not stay undecoded under the copied flag.
+    Prepare();
     Clear();
     FName = Node->FName;
     FValue = Node->GetValue();

@@ -418,6 +418,9 @@ void TestXmlModel::assignMakesElements() {
     QCOMPARE(node.GetNodes(0)->NodeType(), xnText);
     QCOMPARE(Dump(&node), QStringLiteral("''=note a[k=v]=t"));
     QCOMPARE(node.GetAttr("mine"), QStringLiteral("1")); // the source has no attribute list
+    auto read = Read("<r k=\"a &amp; b\"/>");
+    read->GetNodes(0)->Assign(from.get());
+    QCOMPARE(read->GetNodes(0)->GetAttr("k"), QStringLiteral("a & b")); // kept, and decoded once
 
     TxmlNode other;
     other.AssignChildren(from->GetNodes(1), true);
