@@ -550,6 +550,13 @@ void TxmlNode::CopyFieldsFrom(TxmlNode* Source) {
     FValue = Source->FValue;
 }
 
+TxmlNode* TxmlNode::StableSource(TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const {
+    // Copying from this node or a relative would change or free the source while it is read.
+    if (!IsRelative(Node)) return Node;
+    Holder = Node->Snapshot();
+    return Holder.get();
+}
+
 std::unique_ptr<TxmlNode> TxmlNode::Snapshot() const {
     // An exact copy of this subtree (raw text, flags and node types), made without recursion.
     auto copy = std::make_unique<TxmlNode>();
@@ -573,10 +580,7 @@ std::unique_ptr<TxmlNode> TxmlNode::Snapshot() const {
 void TxmlNode::Assign(TxmlNode* Node) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    if (IsRelative(Node)) {
-        snapshot = Node->Snapshot();
-        Node = snapshot.get();
-    }
+    Node = StableSource(Node, snapshot);
     // Prepared first: attributes kept from this node must not stay undecoded under the copied flag.
     Prepare();
     Clear();
@@ -590,10 +594,7 @@ void TxmlNode::Assign(TxmlNode* Node) {
 void TxmlNode::AssignChildren(TxmlNode* Node, bool AddNode) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    if (IsRelative(Node)) {
-        snapshot = Node->Snapshot();
-        Node = snapshot.get();
-    }
+    Node = StableSource(Node, snapshot);
     // Pairs of (parent of the copy, source), taken in document order.
     std::vector<std::pair<TxmlNode*, TxmlNode*>> pending;
     auto pushChildren = [&pending](TxmlNode* target, TxmlNode* source) {
@@ -630,10 +631,7 @@ void TxmlNode::CopyNodeFrom(TxmlNode* Node) {
 void TxmlNode::CopyNode(TxmlNode* Node, bool AddNode) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    if (IsRelative(Node)) {
-        snapshot = Node->Snapshot();
-        Node = snapshot.get();
-    }
+    Node = StableSource(Node, snapshot);
     if (AddNode) {
         CopyNodeFrom(Node);
         return;

@@ -252,6 +252,8 @@ private:
     std::unique_ptr<TxmlNode> TakeChild(int Index);
     void CopyFieldsFrom(TxmlNode* Source);
     std::unique_ptr<TxmlNode> Snapshot() const;
+    // Node itself, or a snapshot of it (kept in Holder) when it is this node or a relative.
+    TxmlNode* StableSource(TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const;
     void CopyNodeFrom(TxmlNode* Node);
 
     bool FPrepared = false;

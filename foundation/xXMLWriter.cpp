@@ -71,11 +71,7 @@ QStringList TxmlWriter::Lines(TxmlNode& Container, const QString& Encoding) {
         const QString value = node->GetValue();
         if (value == CreatedBy) continue;
         QString line = indent + u'<' + node->FName;
-        if (node->FAttr)
-            for (int i = 0; i < node->FAttr->Count(); ++i) {
-                const TAttrRec& rec = node->FAttr->GetItem(i);
-                line += u' ' + rec.Name + QStringLiteral("=\"") + XmlEscape(rec.Value) + u'"';
-            }
+        if (node->FAttr && node->FAttr->Count() > 0) line += u' ' + node->AttrText();
         const bool hasChildren = !node->FNodes.empty();
         if (hasChildren) {
             line += node->FAttr ? QStringLiteral(" >") : QStringLiteral(">");

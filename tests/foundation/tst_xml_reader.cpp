@@ -54,6 +54,7 @@ void TestXmlReader::tree_data() {
     QTest::newRow("blank text is passed over") << QByteArray("<a>x<b/>   </a>") << "a=x{b}";
     QTest::newRow("text with a tab replaces the value") << QByteArray("<a>x<b/>\t</a>") << "a{b}";
     QTest::newRow("slash-gt in text ends the element") << QByteArray("<a>x/><b/></a>") << "a=x b";
+    QTest::newRow("slash-gt at the top level leaves the root current") << QByteArray("x/></a><b/>") << "b";
     QTest::newRow("value ending in a slash keeps its end tag")
         << QByteArray("<a>http://x/</a><b>/</b><c>x/<d/></c>") << "a=http://x/ b=/ c=x/{d}";
     QTest::newRow("stray gt is text") << QByteArray("<a>></a>") << "a=>";
