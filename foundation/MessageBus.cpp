@@ -15,7 +15,10 @@ void ClearSubscriber(TSubscriberList*, TSubscriber* Data) {
 
 TMessageBus::TMessageBus() : FEvents(true, true) {}
 
-TMessageBus::~TMessageBus() = default;
+TMessageBus::~TMessageBus() {
+    // Released while the bus is still whole: a client freed here may unsubscribe on its way out.
+    FEvents.Clear();
+}
 
 void TMessageBus::Publish(const QString& Subject, const QVariant& Data) {
     const TSubscriberList* list = FEvents.Get(Subject);

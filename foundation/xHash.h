@@ -115,17 +115,14 @@ template <class T> void FreeObjects(std::vector<T*>&& Objects) {
         delete object;
 }
 
-// A map from text to objects of T, with the case rule and the ownership chosen at creation. An owning map
-// frees an object when its entry is deleted, on Clear and on destruction. Handing an object to an owning
-// map always hands it over: Add of a present key frees the new object instead of storing it.
-template <class T> class TWideStringObjectHash {
+// What the two maps from text to objects of T share. An owning map frees an object when its entry is
+// deleted, on Clear and on destruction. Handing an object to an owning map always hands it over: Add of a
+// present key frees the new object instead of storing it.
+template <class T> class TObjectHash {
 public:
-    TWideStringObjectHash(bool AOwnObjects, bool ACaseSensitive)
-        : FHash(ACaseSensitive ? TKeyCaseRule::CaseSensitive : TKeyCaseRule::SimpleCaseFold),
-          FOwnObjects(AOwnObjects) {}
-    TWideStringObjectHash(const TWideStringObjectHash&) = delete;
-    TWideStringObjectHash& operator=(const TWideStringObjectHash&) = delete;
-    ~TWideStringObjectHash() { Clear(); }
+    TObjectHash(const TObjectHash&) = delete;
+    TObjectHash& operator=(const TObjectHash&) = delete;
+    ~TObjectHash() { Clear(); }
 
     // Stores Key -> Value unless Key is present; true when stored.
     bool Add(const QString& Key, T* Value) {
@@ -140,11 +137,6 @@ public:
     }
     bool Exists(const QString& Key) const { return FHash.Exists(Key); }
 
-    void Delete(const QString& Key) {
-        T* removed = nullptr;
-        if (FHash.Remove(Key, &removed) && FOwnObjects) delete removed;
-    }
-
     void Clear() {
         std::vector<T*> objects = FHash.Clear();
         if (FOwnObjects) FreeObjects(std::move(objects));
@@ -155,65 +147,51 @@ public:
 
     bool OwnObjects() const { return FOwnObjects; }
     qsizetype Count() const { return FHash.Count(); }
-    bool IsDeleted(qsizetype Index) const { return FHash.IsDeleted(Index); }
     QString GetKey(qsizetype Index) const { return FHash.GetKey(Index); }
     T* GetObject(qsizetype Index) const { return FHash.GetValue(Index); }
 
-private:
+protected:
+    TObjectHash(bool AOwnObjects, TKeyCaseRule Rule) : FHash(Rule), FOwnObjects(AOwnObjects) {}
+
     THashTable<T*> FHash;
     bool FOwnObjects;
 };
 
+// A map from text to objects of T, with the case rule and the ownership chosen at creation.
+template <class T> class TWideStringObjectHash : public TObjectHash<T> {
+public:
+    TWideStringObjectHash(bool AOwnObjects, bool ACaseSensitive)
+        : TObjectHash<T>(AOwnObjects,
+                         ACaseSensitive ? TKeyCaseRule::CaseSensitive : TKeyCaseRule::SimpleCaseFold) {}
+
+    void Delete(const QString& Key) {
+        T* removed = nullptr;
+        if (this->FHash.Remove(Key, &removed) && this->FOwnObjects) delete removed;
+    }
+
+    bool IsDeleted(qsizetype Index) const { return this->FHash.IsDeleted(Index); }
+};
+
 // A map from text to objects of T; keys compare by the Windows-1252 letter rule. It has no deletion, so
-// Count() is its number of entries. Ownership as in TWideStringObjectHash.
-template <class T> class TStringObjectHash {
+// Count() is its number of entries.
+template <class T> class TStringObjectHash : public TObjectHash<T> {
 public:
     explicit TStringObjectHash(bool AOwnObjects)
-        : FHash(TKeyCaseRule::Windows1252Upper), FOwnObjects(AOwnObjects) {}
-    TStringObjectHash(const TStringObjectHash&) = delete;
-    TStringObjectHash& operator=(const TStringObjectHash&) = delete;
-    ~TStringObjectHash() { Clear(); }
-
-    bool Add(const QString& Key, T* Value) {
-        if (FHash.Insert(Key, Value)) return true;
-        if (FOwnObjects && Value != Get(Key)) delete Value;
-        return false;
-    }
+        : TObjectHash<T>(AOwnObjects, TKeyCaseRule::Windows1252Upper) {}
 
     // Replaces the value of Key (freeing the old object when owning), or adds Key. Storing the object
     // already stored under Key changes nothing.
     void Update(const QString& Key, T* Value) {
-        qsizetype slot = FHash.Find(Key);
+        qsizetype slot = this->FHash.Find(Key);
         if (slot < 0) {
-            FHash.Insert(Key, Value);
+            this->FHash.Insert(Key, Value);
             return;
         }
-        T*& stored = FHash.Value(slot);
+        T*& stored = this->FHash.Value(slot);
         if (stored == Value) return;
         T* old = std::exchange(stored, Value);
-        if (FOwnObjects) delete old;
+        if (this->FOwnObjects) delete old;
     }
-
-    T* Get(const QString& Key) const {
-        qsizetype slot = FHash.Find(Key);
-        return slot < 0 ? nullptr : FHash.GetValue(slot);
-    }
-    bool Exists(const QString& Key) const { return FHash.Exists(Key); }
-
-    void Clear() {
-        std::vector<T*> objects = FHash.Clear();
-        if (FOwnObjects) FreeObjects(std::move(objects));
-    }
-    void DestroyObjects() { FreeObjects(FHash.Clear()); }
-
-    bool OwnObjects() const { return FOwnObjects; }
-    qsizetype Count() const { return FHash.Count(); }
-    QString GetKey(qsizetype Index) const { return FHash.GetKey(Index); }
-    T* GetObject(qsizetype Index) const { return FHash.GetValue(Index); }
-
-private:
-    THashTable<T*> FHash;
-    bool FOwnObjects;
 };
 
 // A map from text to text; keys compare by the Windows-1252 letter rule.

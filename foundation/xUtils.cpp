@@ -48,8 +48,8 @@ int ChannelByte(double x) {
 } // namespace
 
 TColor ColorToRGB(TColor color) {
-    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == static_cast<std::uint32_t>(clSystemColor))
-        return QColorToColor(SchemeColor(color & 0xFF));
+    // Every negative value names a scheme colour by its low byte, so no negative value reaches a channel.
+    if (color < 0) return QColorToColor(SchemeColor(color & 0xFF));
     return color;
 }
 
@@ -62,20 +62,13 @@ TColor QColorToColor(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
 }
 
-QString IntToStr2(int value) {
+QString IntToStr2(std::int64_t value) {
     const QString text = QString::number(value);
     return text.size() < 2 ? u'0' + text : text;
 }
 
 QString MSecToMinSec(std::int64_t milliseconds) {
-    const std::int64_t hours = milliseconds / 3600000;
-    milliseconds -= hours * 3600000;
-    const std::int64_t minutes = milliseconds / 60000 + hours * 60;
-    milliseconds -= (milliseconds / 60000) * 60000;
-    const std::int64_t seconds = milliseconds / 1000;
-    const QString minuteText = QString::number(minutes);
-    return (minuteText.size() < 2 ? u'0' + minuteText : minuteText) + u':' +
-           IntToStr2(static_cast<int>(seconds));
+    return IntToStr2(milliseconds / 60000) + u':' + IntToStr2(milliseconds % 60000 / 1000);
 }
 
 TColor HSLToRGB(double hue, double saturation, double lightness) {
@@ -193,7 +186,8 @@ void GradientFillRect(QPainter& canvas, const TRect& rect, TColor colour1, TColo
 }
 
 namespace {
-// Blanks and control characters are trimmed; the first 10 characters are read as a decimal integer.
+// Blanks and control characters are trimmed; the first 10 characters are read as a decimal integer and
+// must be one throughout (a blank at the cut is no part of a number).
 std::int32_t ReadRectField(const QString& field, std::int32_t fallback) {
     qsizetype first = 0;
     qsizetype end = field.size();
@@ -201,9 +195,10 @@ std::int32_t ReadRectField(const QString& field, std::int32_t fallback) {
         ++first;
     while (end > first && field[end - 1] <= u' ')
         --end;
+    const QString number = field.mid(first, std::min<qsizetype>(end - first, 10));
     bool ok = false;
-    const int value = field.mid(first, std::min<qsizetype>(end - first, 10)).toInt(&ok, 10);
-    return ok ? value : fallback;
+    const int value = number.toInt(&ok, 10);
+    return ok && number.back() > u' ' ? value : fallback;
 }
 } // namespace
 

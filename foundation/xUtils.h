@@ -32,8 +32,8 @@ inline TRect QRectToRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// A colour with red in the low byte, then green, then blue. A value with the top byte 0xFF names a colour
-// of the desktop's scheme by its index in the low byte (see ColorToRGB).
+// A colour with red in the low byte, then green, then blue. A negative value (clSystemColor and the like)
+// names a colour of the desktop's scheme by its index in the low byte (see ColorToRGB).
 using TColor = std::int32_t;
 
 constexpr TColor RGB(int red, int green, int blue) {
@@ -67,7 +67,7 @@ QColor ColorToQColor(TColor color);
 TColor QColorToColor(const QColor& color);
 
 // The decimal text with a "0" in front when it is shorter than two characters.
-QString IntToStr2(int value);
+QString IntToStr2(std::int64_t value);
 // Total minutes ":" seconds, two digits each at least; milliseconds are dropped, minutes do not wrap.
 QString MSecToMinSec(std::int64_t milliseconds);
 

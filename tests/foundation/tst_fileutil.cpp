@@ -423,7 +423,7 @@ void TestFileUtil::folders() {
 }
 
 void TestFileUtil::pathExists_data() {
-    QTest::addColumn<QString>("entry"); // relative to a temporary folder; empty for an absolute path
+    QTest::addColumn<QString>("entry"); // relative to a temporary folder unless it starts with "/"
     QTest::addColumn<bool>("expected");
     QTest::newRow("file") << "file.txt" << true;
     QTest::newRow("file with trailing slash") << "file.txt/" << true;
@@ -435,6 +435,8 @@ void TestFileUtil::pathExists_data() {
     QTest::newRow("star in a real name") << "a*b" << true;
     QTest::newRow("dangling link is an entry") << "dangling" << true;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("root") << "/" << true;
+    QTest::newRow("root, doubled slash") << "//" << true;
 }
 
 void TestFileUtil::pathExists() {
@@ -445,7 +447,7 @@ void TestFileUtil::pathExists() {
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("a*b")), "x"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("dangling"))));
-    const QString path = entry.isEmpty() ? QString() : dir.path() + u'/' + entry;
+    const QString path = entry.isEmpty() || entry.startsWith(u'/') ? entry : dir.path() + u'/' + entry;
     QCOMPARE(PathExists(path), expected);
 }
 

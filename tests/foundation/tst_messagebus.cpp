@@ -65,6 +65,16 @@ struct Actor {
     }
 };
 
+// An interface client that only the bus holds; when the bus lets it go, its destructor unsubscribes its
+// owner's methods from every subject, as a page that is both does when it closes.
+struct SelfCleaningClient : IMessageBusClient {
+    TMessageBus* Bus;
+    const void* Owner;
+    SelfCleaningClient(TMessageBus* bus, const void* owner) : Bus(bus), Owner(owner) {}
+    ~SelfCleaningClient() override { Bus->Unsubscribe(Owner); }
+    void HandleMessage(const QString&, const QVariant&) override {}
+};
+
 } // namespace
 
 class TestMessageBus : public QObject {
@@ -84,6 +94,8 @@ private slots:
     void busFreedDuringDelivery();
     void throwingSubscriberStopsDelivery();
     void nestedPublish();
+    void releasedClientCallsBack_data();
+    void releasedClientCallsBack();
     void nilSubscriberRefused();
     void interfaceClientsAreCounted();
     void objectsInData_data();
@@ -409,6 +421,48 @@ void TestMessageBus::nestedPublish() {
     bus.Publish("outer", QVariant(5));
     QCOMPARE(log, (QStringList{"relay:outer", "relay:inner", "innerA:inner", "lastA:outer"}));
     QCOMPARE(inner.LastData, QVariant(5));
+}
+
+void TestMessageBus::releasedClientCallsBack_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QStringList>("left"); // subjects still subscribed afterwards
+    QTest::newRow("unsubscribed from its subject") << 0 << QStringList{"other"};
+    QTest::newRow("unsubscribed from every subject") << 1 << QStringList{"other"};
+    QTest::newRow("bus freed") << 2 << QStringList{};
+}
+
+void TestMessageBus::releasedClientCallsBack() {
+    QFETCH(int, form);
+    QFETCH(QStringList, left);
+    auto bus = std::make_unique<TMessageBus>();
+    QStringList log;
+    Recorder owner{"owner", &log}, other{"other", &log};
+    std::weak_ptr<IMessageBusClient> watch;
+    {
+        auto client = std::make_shared<SelfCleaningClient>(bus.get(), &owner);
+        watch = client;
+        bus->Subscribe(QStringList{"s"}, client);
+        bus->Subscribe("s", owner.EventA());
+        bus->Subscribe("other", other.EventA());
+    }
+    switch (form) {
+    case 0:
+        bus->Unsubscribe(QStringList{"s"}, watch.lock());
+        break;
+    case 1:
+        bus->Unsubscribe(watch.lock());
+        break;
+    case 2:
+        bus.reset();
+        break;
+    }
+    QVERIFY(watch.expired());
+    if (bus) {
+        QCOMPARE(Subjects(*bus), left);
+        bus->Publish("s");
+        bus->Publish("other");
+        QCOMPARE(log, QStringList{"otherA:other"});
+    }
 }
 
 void TestMessageBus::nilSubscriberRefused() {

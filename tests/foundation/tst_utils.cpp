@@ -79,6 +79,8 @@ void TestUtils::schemeColoursComeFromPalette() {
     QCOMPARE(ColorToRGB(clWindowText), QColorToColor(palette.color(QPalette::Active, QPalette::Text)));
     QVERIFY(ColorToRGB(clWindow) >= 0);
     QCOMPARE(ColorToRGB(clSystemColor | 0xFE), kBlack);
+    // Any negative value is a scheme colour, so none reaches the channels as a colour of its own.
+    QCOMPARE(ColorToRGB(static_cast<TColor>(0x80000005u)), ColorToRGB(clWindow));
 }
 
 void TestUtils::intToStr2_data() {
@@ -331,6 +333,9 @@ void TestUtils::strToRect_data() {
     QTest::newRow("only brackets") << "[]" << TRect{-1, -2, -3, -4};
     QTest::newRow("one bracket") << "[" << TRect{-1, -2, -3, -4};
     QTest::newRow("too big") << "[9999999999,2,3,4]" << TRect{-1, 2, 3, 4};
+    QTest::newRow("blank at the 10-character cut") << "[123456789 0,2,3,4]" << TRect{-1, 2, 3, 4};
+    QTest::newRow("blank inside a number") << "[1 2,2,3,4]" << TRect{-1, 2, 3, 4};
+    QTest::newRow("two fields") << "[1,2]" << TRect{1, -2, -3, -4};
 }
 
 void TestUtils::strToRect() {
