@@ -1,6 +1,8 @@
 #include "platform/SqliteDatabase.h"
 
 #include <QFile>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 void SqliteStatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
@@ -39,14 +41,20 @@ void RunToEnd(sqlite3* db, sqlite3_stmt* statement) {
 }
 
 SqliteStatementPtr PrepareLastStatement(sqlite3* db, std::string_view utf8) {
+    // SQLite reads a text only up to its first NUL byte; whatever follows is not SQL.
+    utf8 = utf8.substr(0, utf8.find('\0'));
     const char* rest = utf8.data();
     const char* const end = utf8.data() + utf8.size();
     while (HasStatement(std::string_view(rest, static_cast<size_t>(end - rest)))) {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &tail);
+        // A length beyond int is clamped, so SQLite refuses the text as too long instead of running a cut
+        // one.
+        const int length = static_cast<int>(std::min<ptrdiff_t>(end - rest, std::numeric_limits<int>::max()));
+        const int rc = sqlite3_prepare_v2(db, rest, length, &raw, &tail);
         SqliteStatementPtr statement(raw);
         if (rc != SQLITE_OK) RaiseSqliteError(db);
+        if (!statement && tail == rest) break; // nothing SQLite could read as a statement
         rest = tail ? tail : end;
         if (!statement) continue;
         if (!HasStatement(std::string_view(rest, static_cast<size_t>(end - rest)))) return statement;

@@ -99,6 +99,9 @@ void TestSqliteDataSet::errorTexts_data() {
                             << "Empty SQL Statement";
     QTest::newRow("comments") << "-- note\n/* block */ ;; "
                               << "Empty SQL Statement";
+    // SQLite's text ends at a NUL character.
+    QTest::newRow("nul first") << QString(QChar(0)) + "select 1"
+                               << "Empty SQL Statement";
     QTest::newRow("sqlite's text") << "select * from nope"
                                    << "no such table: nope";
     QTest::newRow("syntax") << "selec 1"
@@ -126,6 +129,9 @@ void TestSqliteDataSet::everyStatementRuns() {
     QCOMPARE(query->FieldCount(), 1);
     QCOMPARE(query->Fields(0).FieldName(), QStringLiteral("n"));
     QCOMPARE(query->Fields(0).AsInteger(), 2);
+    auto beforeNul = Query("select 7 as seven;" + QString(QChar(0)) + "drop table t");
+    QCOMPARE(beforeNul->Fields(0).AsInteger(), 7);
+    beforeNul.reset();
 
     // A statement that yields no rows is at its end at once, and changes are kept.
     auto insert = Query("insert into t(id) values(12)");
