@@ -75,7 +75,10 @@ void SqliteDatabase::SetConnected(bool value) {
     // An empty name would make SQLite open a private temporary database, where the user's writes vanish.
     if (FDatabaseName.isEmpty()) fail();
     sqlite3* raw = nullptr;
-    const QByteArray path = QFile::encodeName(FDatabaseName);
+    QByteArray path = QFile::encodeName(FDatabaseName);
+    // This SQLite reads a name that begins with "file:" as a URI, whose options could ask for a memory
+    // database or for the file to be created; such a name is a file in the current folder.
+    if (path.startsWith("file:")) path.prepend("./");
     const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     SqliteHandle handle(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
     if (rc != SQLITE_OK) fail();

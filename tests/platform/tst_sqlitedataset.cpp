@@ -1,6 +1,8 @@
 #include "platform/SqliteDataSet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
@@ -24,6 +26,7 @@ class TestSqliteDataSet : public QObject {
 private slots:
     void init();
     void openErrors();
+    void uriLikeNamesAreFileNames();
     void errorTexts_data();
     void errorTexts();
     void everyStatementRuns();
@@ -88,6 +91,30 @@ void TestSqliteDataSet::openErrors() {
     sqlite3* first = Raw();
     FDb->SetConnected(true);
     QCOMPARE(Raw(), first);
+}
+
+void TestSqliteDataSet::uriLikeNamesAreFileNames() {
+    const QString saved = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        QFile::remove("file:real.db");
+        QDir::setCurrent(saved);
+    });
+    QVERIFY(QDir::setCurrent(FDir.path()));
+    QVERIFY(QFile::copy(FPath, "file:real.db"));
+    SqliteDatabase real;
+    real.SetDatabaseName("file:real.db");
+    SqliteDataSet rows;
+    rows.SetDatabase(&real);
+    rows.SetSelectSQL("select count(*) from t");
+    rows.Open();
+    QCOMPARE(rows.Fields(0).AsInteger(), 3);
+
+    // As a URI this would create new.db; as a file name it is a file that does not exist.
+    SqliteDatabase create;
+    create.SetDatabaseName("file:new.db?mode=rwc");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, create.SetConnected(true));
+    QVERIFY(!QFile::exists("new.db"));
+    QVERIFY(!QFile::exists("file:new.db?mode=rwc"));
 }
 
 void TestSqliteDataSet::errorTexts_data() {
