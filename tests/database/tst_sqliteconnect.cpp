@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <limits>
 #include <sqlite3.h>
 
@@ -56,6 +57,9 @@ private slots:
     void tableValuesAsStored();
     void tableAndViewNames();
     void failingNameListClosesConnection();
+    void failingSchemaListLeavesConnectionOpen_data();
+    void failingSchemaListLeavesConnectionOpen();
+    void quotedNameInEverySchemaStatement();
     void columns();
     void compositeKeyColumnsAreKeys();
     void indexes();
@@ -74,6 +78,8 @@ private:
     QString FPath;
     std::unique_ptr<TSQLiteDBConnectProperties> FConn;
     void VerifyNoOpenStatement();
+    // A file that SQLite opens but whose every statement fails with "file is not a database".
+    QString MakeJunkFile();
 };
 
 void TestSQLiteConnect::init() {
@@ -95,6 +101,13 @@ void TestSQLiteConnect::cleanup() {
 void TestSQLiteConnect::VerifyNoOpenStatement() {
     if (const SqliteHandle& handle = FConn->Connection().Handle())
         QVERIFY2(sqlite3_next_stmt(handle.get(), nullptr) == nullptr, "a statement was left unfinalised");
+}
+
+QString TestSQLiteConnect::MakeJunkFile() {
+    const QString junk = FDir.filePath("junk.db");
+    QFile file(junk);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'j')) != 4096) qFatal("junk file");
+    return junk;
 }
 
 void TestSQLiteConnect::newConnection() {
@@ -214,6 +227,13 @@ void TestSQLiteConnect::errorTexts() {
         QCOMPARE(e.Message(), message);
     }
     VerifyNoOpenStatement();
+    try {
+        FConn->ExecSQL(sql);
+        QFAIL("no error from ExecSQL");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    VerifyNoOpenStatement();
     QVERIFY(FConn->Connected());
 }
 
@@ -242,10 +262,13 @@ void TestSQLiteConnect::reopensAfterDisconnect() {
         ++rows;
     QCOMPARE(rows, 3);
 
+    // The file opened again is the one of the last Connect, whatever Server says now.
+    FConn->SetServer(FDir.filePath("elsewhere.db"));
     QStringList tables;
     FConn->GetTableNames(tables);
     QVERIFY(FConn->Connected());
     QVERIFY(tables.contains("pairs"));
+    QCOMPARE(FConn->Connection().DatabaseName(), FPath);
 
     // Even a connection freed first leaves its datasets readable.
     auto orphan = FConn->OpenTable("pairs", 0, 10);
@@ -341,13 +364,7 @@ void TestSQLiteConnect::tableAndViewNames() {
 }
 
 void TestSQLiteConnect::failingNameListClosesConnection() {
-    const QString junk = FDir.filePath("junk.db");
-    {
-        QFile file(junk);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'j'));
-    }
-    FConn->SetServer(junk);
+    FConn->SetServer(MakeJunkFile());
     FConn->Connect("");
     QStringList names{"kept"};
     try {
@@ -370,6 +387,54 @@ void TestSQLiteConnect::failingNameListClosesConnection() {
         QCOMPARE(e.Message(), QStringLiteral("no such table: main.gone"));
     }
     QVERIFY(FConn->Connected());
+    VerifyNoOpenStatement();
+}
+
+using ConnectionCall = std::function<void(TSQLiteDBConnectProperties&)>;
+Q_DECLARE_METATYPE(ConnectionCall)
+
+void TestSQLiteConnect::failingSchemaListLeavesConnectionOpen_data() {
+    QTest::addColumn<ConnectionCall>("call");
+    QTest::newRow("columns") << ConnectionCall([](auto& c) { c.GetColumns("t"); });
+    QTest::newRow("indexes") << ConnectionCall([](auto& c) { c.GetIndexes("t"); });
+    QTest::newRow("triggers") << ConnectionCall([](auto& c) { c.GetTriggers("t"); });
+    QTest::newRow("foreign keys") << ConnectionCall([](auto& c) { c.GetForeignKeys("t"); });
+    QTest::newRow("meta sql") << ConnectionCall([](auto& c) { c.GetMetaSQL(dbmTable, "t"); });
+    QTest::newRow("open table") << ConnectionCall([](auto& c) { c.OpenTable("t", 0, 100); });
+}
+
+// On a file that is not a database every statement fails with SQLite's text; none of these calls
+// closes the connection, and none leaves a statement behind.
+void TestSQLiteConnect::failingSchemaListLeavesConnectionOpen() {
+    QFETCH(ConnectionCall, call);
+    FConn->SetServer(MakeJunkFile());
+    FConn->Connect("");
+    try {
+        call(*FConn);
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("file is not a database"));
+    }
+    QVERIFY(FConn->Connected());
+    VerifyNoOpenStatement();
+}
+
+// A name with a double quote and a space reaches every schema statement as that one name.
+void TestSQLiteConnect::quotedNameInEverySchemaStatement() {
+    FConn->Connect("");
+    FConn->ExecSQL(R"(create table "a""b c" (k integer primary key, p text references pairs (a));
+                      create index "i""x" on "a""b c" (p);
+                      create trigger "t""r" after insert on "a""b c" begin select 1; end)");
+    const QString name = "a\"b c";
+    QCOMPARE(FConn->GetColumns(name)->Count(), 2);
+    auto indexes = FConn->GetIndexes(name);
+    QCOMPARE(indexes->Count(), 1);
+    QCOMPARE(indexes->GetItem(0)->Name, QStringLiteral("i\"x"));
+    QCOMPARE(indexes->GetItem(0)->Columns->GetItem(0)->Field, QStringLiteral("p"));
+    QCOMPARE(FConn->GetTriggers(name)->GetItem(0)->Name, QStringLiteral("t\"r"));
+    QCOMPARE(FConn->GetForeignKeys(name)->GetItem(0)->ForeignTable, QStringLiteral("pairs"));
+    QVERIFY(FConn->GetMetaSQL(dbmTable, name).startsWith("CREATE TABLE \"a\"\"b c\""));
+    QVERIFY(FConn->OpenTable(name, 0, 1)->Eof());
     VerifyNoOpenStatement();
 }
 
