@@ -53,13 +53,6 @@ void TSQLiteDBConnectProperties::ExecSQL(const QString& SQL) {
     FConnection->Execute(SQL);
 }
 
-void TSQLiteDBConnectProperties::SetDatabase(const QString& Value) {
-    FServer = Value;
-}
-QString TSQLiteDBConnectProperties::GetDatabase() const {
-    return FServer;
-}
-
 std::unique_ptr<SqliteDataSet> TSQLiteDBConnectProperties::OpenTable(const QString& TableName, qint64 Start,
                                                                      qint64 Limit) {
     return OpenSQL(QStringLiteral("select * from %1 limit %2 offset %3")

@@ -25,8 +25,6 @@ public:
     std::unique_ptr<SqliteDataSet> OpenSQL(const QString& SQL) override;
     // Runs every statement of the text on the open connection.
     void ExecSQL(const QString& SQL) override;
-    void SetDatabase(const QString& Value) override;
-    QString GetDatabase() const override;
     // select * from "table" limit Limit offset Start
     std::unique_ptr<SqliteDataSet> OpenTable(const QString& TableName, qint64 Start, qint64 Limit) override;
     // Table names skip "IntArray" (any letter case). A failure closes the connection.

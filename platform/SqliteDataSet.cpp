@@ -35,11 +35,6 @@ QDateTime FromJulianDay(double day) {
     return QDateTime(date, time, Qt::UTC);
 }
 
-QTime TimeFromText(const QString& text) {
-    QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-    return time;
-}
-
 // "YYYY-MM-DD", optionally followed by " " or "T" and a time; read as UTC, so no local-time gap can
 // make a stored value invalid.
 QDateTime DateTimeFromText(const QString& text) {
@@ -47,7 +42,7 @@ QDateTime DateTimeFromText(const QString& text) {
     if (!date.isValid()) return {};
     if (text.size() == 10) return QDateTime(date, QTime(0, 0), Qt::UTC);
     if (text[10] != u' ' && text[10] != u'T') return {};
-    const QTime time = TimeFromText(text.mid(11));
+    const QTime time = QTime::fromString(text.mid(11), Qt::ISODateWithMs);
     if (!time.isValid()) return {};
     return QDateTime(date, time, Qt::UTC);
 }
@@ -135,8 +130,7 @@ qint64 SqliteField::AsInteger() const noexcept {
     case StorageClass::Float:
         return ClampToInteger(sqlite3_column_double(row, FIndex));
     case StorageClass::Text: {
-        const QByteArray text =
-            QByteArray(TextView().data(), static_cast<qsizetype>(TextView().size())).trimmed();
+        const QByteArray text = AsBytes().trimmed();
         bool ok = false;
         const qint64 value = text.toLongLong(&ok);
         if (ok) return value;
@@ -157,8 +151,7 @@ double SqliteField::AsFloat() const noexcept {
         return sqlite3_column_double(row, FIndex);
     case StorageClass::Text: {
         bool ok = false;
-        const double value =
-            QByteArray(TextView().data(), static_cast<qsizetype>(TextView().size())).trimmed().toDouble(&ok);
+        const double value = AsBytes().trimmed().toDouble(&ok);
         return ok ? value : 0.0;
     }
     default:
@@ -228,7 +221,7 @@ QDate SqliteField::AsDate() const {
 QTime SqliteField::AsTime() const {
     if (Storage() == StorageClass::Text) {
         const QString text = AsString().trimmed();
-        const QTime time = TimeFromText(text);
+        const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
         if (time.isValid()) return time;
     }
     return AsDateTime().time();
