@@ -76,9 +76,10 @@ void SqliteDatabase::SetConnected(bool value) {
     if (FDatabaseName.isEmpty()) fail();
     sqlite3* raw = nullptr;
     QByteArray path = QFile::encodeName(FDatabaseName);
-    // This SQLite reads a name that begins with "file:" as a URI, whose options could ask for a memory
-    // database or for the file to be created; such a name is a file in the current folder.
-    if (path.startsWith("file:")) path.prepend("./");
+    // SQLite gives some relative names a meaning of their own: ":memory:" is a private memory database
+    // and a name beginning with "file:" a URI, whose options could ask for the file to be created. Written
+    // as a path from the current folder, every name is just a file.
+    if (!path.startsWith('/')) path.prepend("./");
     const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     SqliteHandle handle(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
     if (rc != SQLITE_OK) fail();

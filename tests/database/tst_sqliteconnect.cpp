@@ -129,6 +129,8 @@ void TestSQLiteConnect::newConnection() {
     QVERIFY_THROWS_EXCEPTION(EAbstractError, conn.GetTable("t"));
     QCOMPARE(MetaTypeNames[dbmTable], QStringLiteral("table"));
     QCOMPARE(MetaTypeNames[dbmTrigger], QStringLiteral("trigger"));
+    QCOMPARE(QStringList(MetaTypeNames.begin(), MetaTypeNames.end()),
+             (QStringList{"table", "view", "{stored}", "{function}", "trigger"}));
 }
 
 void TestSQLiteConnect::baseConnection() {

@@ -26,7 +26,7 @@ class TestSqliteDataSet : public QObject {
 private slots:
     void init();
     void openErrors();
-    void uriLikeNamesAreFileNames();
+    void specialNamesAreFileNames();
     void errorTexts_data();
     void errorTexts();
     void everyStatementRuns();
@@ -93,7 +93,7 @@ void TestSqliteDataSet::openErrors() {
     QCOMPARE(Raw(), first);
 }
 
-void TestSqliteDataSet::uriLikeNamesAreFileNames() {
+void TestSqliteDataSet::specialNamesAreFileNames() {
     const QString saved = QDir::currentPath();
     const auto restore = qScopeGuard([&] {
         QFile::remove("file:real.db");
@@ -109,12 +109,16 @@ void TestSqliteDataSet::uriLikeNamesAreFileNames() {
     rows.Open();
     QCOMPARE(rows.Fields(0).AsInteger(), 3);
 
-    // As a URI this would create new.db; as a file name it is a file that does not exist.
+    // As a URI this would create new.db; as a file name it names a file that does not exist.
     SqliteDatabase create;
     create.SetDatabaseName("file:new.db?mode=rwc");
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, create.SetConnected(true));
     QVERIFY(!QFile::exists("new.db"));
     QVERIFY(!QFile::exists("file:new.db?mode=rwc"));
+    // Nor is ":memory:" a database where every change would vanish.
+    SqliteDatabase memory;
+    memory.SetDatabaseName(":memory:");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, memory.SetConnected(true));
 }
 
 void TestSqliteDataSet::errorTexts_data() {
