@@ -17,13 +17,16 @@ const QElapsedTimer& startTimer() {
 }
 } // namespace
 
-QDateTime Now() { return fixedNow ? *fixedNow : QDateTime::currentDateTime(); }
+QDateTime Now() {
+    return fixedNow ? *fixedNow : QDateTime::currentDateTime();
+}
 
 std::uint32_t TickCount() {
     return fixedTick ? *fixedTick : static_cast<std::uint32_t>(startTimer().elapsed());
 }
 
-FixedNow::FixedNow(const QDateTime& now, std::uint32_t tick) : FPreviousNow(fixedNow), FPreviousTick(fixedTick) {
+FixedNow::FixedNow(const QDateTime& now, std::uint32_t tick)
+    : FPreviousNow(fixedNow), FPreviousTick(fixedTick) {
     fixedNow = now;
     fixedTick = tick;
 }

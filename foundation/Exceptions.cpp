@@ -8,6 +8,5 @@ EAssertionFailed::EAssertionFailed(const QString& message, QString unitName)
     : Exception(message), FUnitName(std::move(unitName)) {}
 
 void Assert(bool condition, const QString& message, const char* unitName) {
-    if (!condition)
-        throw EAssertionFailed(message, QString::fromUtf8(unitName));
+    if (!condition) throw EAssertionFailed(message, QString::fromUtf8(unitName));
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 // The one exception base of the program: every failure the program raises carries a readable message.

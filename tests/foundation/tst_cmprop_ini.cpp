@@ -86,8 +86,7 @@ QList<TAttr> TestCmPropIni::SavedAttributes(TCustomProperties& props) {
     auto root = LoadXMLFile(fileName);
     TxmlNode* job = root->FindNode("Job");
     QList<TAttr> result;
-    if (job)
-        job->Prepare(); // values as they read back, entities decoded
+    if (job) job->Prepare(); // values as they read back, entities decoded
     if (job && job->Attributes())
         for (int i = 0; i < job->Attributes()->Count(); ++i)
             result << TAttr{job->Attributes()->GetItem(i).Name, job->Attributes()->GetItem(i).Value};

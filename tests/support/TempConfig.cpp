@@ -1,6 +1,7 @@
 #include "support/TempConfig.h"
 
-TempConfig::TempConfig() : FOldValue(qgetenv("XDG_CONFIG_HOME")), FHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+TempConfig::TempConfig()
+    : FOldValue(qgetenv("XDG_CONFIG_HOME")), FHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8());
 }
 
