@@ -261,9 +261,10 @@ TxmlNode* TxmlNode::Add(TxmlNode* n) {
     return n;
 }
 
-TxmlNode* TxmlNode::Add(std::unique_ptr<TxmlNode> n) {
+TxmlNode* TxmlNode::Add(std::unique_ptr<TxmlNode>&& n) {
     if (!n) return nullptr;
     Assert(!n->FParent, QStringLiteral("Node already has a parent"), "xXML");
+    if (n->IsSelfOrAncestorOf(this)) throw ExmlTreeError(QStringLiteral("Can not move a node under itself"));
     n->FParent = this;
     FNodes.push_back(std::move(n));
     return FNodes.back().get();

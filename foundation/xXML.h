@@ -145,8 +145,9 @@ public:
     TxmlNode* AddNode(const QString& NodeName) { return Add(NodeName); }
     // Moves n (which has a parent) under this node, as n->SetParent(this).
     TxmlNode* Add(TxmlNode* n);
-    // Adopts a top node as the last child.
-    TxmlNode* Add(std::unique_ptr<TxmlNode> n);
+    // Adopts a top node as the last child. The top of this node's own tree raises ExmlTreeError and
+    // stays with the caller.
+    TxmlNode* Add(std::unique_ptr<TxmlNode>&& n);
     // A new nameless child at Index (0 to Count); another Index raises ExmlListError.
     TxmlNode* Insert(int Index);
     // The first child of that name (as FindNode), or a new child of that name.

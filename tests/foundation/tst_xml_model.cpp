@@ -518,6 +518,14 @@ void TestXmlModel::detachAndAdopt() {
     QCOMPARE(root.Add(std::move(taken)), a);
     QCOMPARE(a->Parent(), &root);
     QCOMPARE(root.Detach(), nullptr);
+
+    // The top of a node's own tree cannot become its child, and stays with its owner.
+    auto top = std::make_unique<TxmlNode>("top");
+    TxmlNode* inner = top->Add("inner");
+    QVERIFY_THROWS_EXCEPTION(ExmlTreeError, inner->Add(std::move(top)));
+    QVERIFY_THROWS_EXCEPTION(ExmlTreeError, top->Add(std::move(top)));
+    QVERIFY(top);
+    QCOMPARE(Dump(top.get()), QStringLiteral("inner"));
     QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TxmlNode().SetParent(&root));
 }
 
