@@ -1,28 +1,16 @@
 #include "foundation/xXML.h"
 
+#include "foundation/xFileUtil.h"
 #include "foundation/xXMLText.h"
 
 #include <algorithm>
 #include <utility>
 
 using xmltext::SameText;
-using xmltext::SameTextAscii;
 
 // --- Text helpers
 
 namespace xmltext {
-
-bool SameTextAscii(const QString& A, const QString& B) {
-    if (A.size() != B.size()) return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        char16_t a = A[i].unicode();
-        char16_t b = B[i].unicode();
-        if (a >= 'a' && a <= 'z') a -= 32;
-        if (b >= 'a' && b <= 'z') b -= 32;
-        if (a != b) return false;
-    }
-    return true;
-}
 
 QString TrimControls(const QString& S) {
     qsizetype begin = 0;
@@ -98,7 +86,7 @@ bool TryStrToInt(const QString& S, int& Value) {
 namespace {
 
 bool SameStripped(const QString& A, const QString& B) {
-    return SameTextAscii(TxmlNode::StripAmpersands(A), TxmlNode::StripAmpersands(B));
+    return SameTextAnsi(TxmlNode::StripAmpersands(A), TxmlNode::StripAmpersands(B));
 }
 
 // Every "name=value" line must match the node's attribute (ampersands stripped, ASCII-folded).
@@ -363,7 +351,7 @@ int TxmlNode::Index(bool bSameName) const {
     if (!bSameName) return position;
     int same = 0;
     for (int i = 0; i < position; ++i)
-        if (SameTextAscii(FParent->FNodes[i]->FName, FName)) ++same;
+        if (SameTextAnsi(FParent->FNodes[i]->FName, FName)) ++same;
     return same;
 }
 
@@ -398,7 +386,7 @@ TxmlNode* TxmlNode::FindNode(const QString& NodeName, int& Index) const {
 
 TxmlNode* TxmlNode::FindNode(const QString& NodeName, const QStringList& Attr) const {
     for (const auto& child : FNodes)
-        if (SameTextAscii(child->FName, NodeName) && MatchAttributes(child.get(), Attr)) return child.get();
+        if (SameTextAnsi(child->FName, NodeName) && MatchAttributes(child.get(), Attr)) return child.get();
     return nullptr;
 }
 
@@ -406,14 +394,14 @@ TxmlNode* TxmlNode::FindNode(TxmlNode* Node, const QString& AttrName) const {
     if (!Node) return nullptr;
     const QString name = StripAmpersands(Node->FName);
     for (const auto& child : FNodes)
-        if (SameTextAscii(StripAmpersands(child->FName), name) && SameAttributes(Node, child.get(), AttrName))
+        if (SameTextAnsi(StripAmpersands(child->FName), name) && SameAttributes(Node, child.get(), AttrName))
             return child.get();
     return nullptr;
 }
 
 TxmlNode* TxmlNode::FindNodeByAttr(const QString& NodeName, const QString& Attr, const QString& Value) const {
     for (const auto& child : FNodes)
-        if ((NodeName.isEmpty() || SameTextAscii(child->FName, NodeName)) &&
+        if ((NodeName.isEmpty() || SameTextAnsi(child->FName, NodeName)) &&
             SameStripped(child->GetAttr(Attr), Value))
             return child.get();
     return nullptr;
@@ -423,7 +411,7 @@ TxmlNode* TxmlNode::FindNodeByAttr2(const QString& NodeName, const QString& Attr
                                     const QString& Value) const {
     const QStringList lines{Attr + u'=' + Value};
     for (const auto& child : FNodes)
-        if ((NodeName.isEmpty() || SameTextAscii(child->FName, NodeName)) &&
+        if ((NodeName.isEmpty() || SameTextAnsi(child->FName, NodeName)) &&
             MatchAttributes(child.get(), lines))
             return child.get();
     return nullptr;
@@ -452,7 +440,7 @@ TxmlNode* TxmlNode::GetNodeAttr(const QString& NodePath, const QString& Attr, co
         if (!node) return nullptr;
     }
     for (const auto& child : node->FNodes)
-        if (SameTextAscii(child->FName, parts.last()) && SameTextAscii(child->GetAttr(Attr), Value))
+        if (SameTextAnsi(child->FName, parts.last()) && SameTextAnsi(child->GetAttr(Attr), Value))
             return child.get();
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // The table of 8-bit character sets (encoding name, font character set, code page) and the conversion
 // of text in one of those code pages, done with iconv.
 
+#include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "foundation/xXMLText.h"
 
@@ -33,7 +34,7 @@ std::uint32_t CharsetToCodePage(std::uint8_t Charset) {
 
 const TCharsetRec* FindCharsetByEncoding(const QString& Encoding) {
     for (const TCharsetRec& rec : CharsetTable)
-        if (xmltext::SameTextAscii(QString::fromLatin1(rec.Encoding), Encoding)) return &rec;
+        if (SameTextAnsi(QString::fromLatin1(rec.Encoding), Encoding)) return &rec;
     return nullptr;
 }
 

@@ -354,7 +354,19 @@ QString XmlDecode(const QString& S) {
     out.reserve(S.size());
     const qsizetype n = S.size();
     qsizetype i = 0;
-    auto follows = [&](qsizetype at, QStringView name) { return QStringView(S).mid(at).startsWith(name); };
+    struct TEntity {
+        QStringView Name;
+        QChar Character;
+    };
+    static constexpr TEntity Entities[] = {
+        {u"amp;", u'&'}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"nbsp;", u' '}};
+    // The named entity at position At, if any.
+    auto entityAt = [&](qsizetype At) -> const TEntity* {
+        const QStringView rest = QStringView(S).mid(At);
+        for (const TEntity& entity : Entities)
+            if (rest.startsWith(entity.Name)) return &entity;
+        return nullptr;
+    };
     while (i < n) {
         const QChar c = S[i];
         if (c != u'&') {
@@ -363,21 +375,9 @@ QString XmlDecode(const QString& S) {
             continue;
         }
         const qsizetype at = i + 1;
-        if (follows(at, u"amp;")) {
-            out += u'&';
-            i = at + 4;
-        } else if (follows(at, u"lt;")) {
-            out += u'<';
-            i = at + 3;
-        } else if (follows(at, u"gt;")) {
-            out += u'>';
-            i = at + 3;
-        } else if (follows(at, u"quot;")) {
-            out += u'"';
-            i = at + 5;
-        } else if (follows(at, u"nbsp;")) {
-            out += u' ';
-            i = at + 5;
+        if (const TEntity* entity = entityAt(at)) {
+            out += entity->Character;
+            i = at + entity->Name.size();
         } else if (at < n && S[at] == u'#') {
             // A number up to the next ";" (or the end): decimal, or hexadecimal after x, X, $ or 0x. It
             // ends at its first non-digit; no digits read as 0. Large numbers saturate instead of

@@ -12,9 +12,6 @@ inline bool SameText(const QString& A, const QString& B) {
     return QString::compare(A, B, Qt::CaseInsensitive) == 0;
 }
 
-// Equal without regard to the case of the letters A to Z only.
-bool SameTextAscii(const QString& A, const QString& B);
-
 // Removes the characters with codes 0 to 32 at both ends.
 QString TrimControls(const QString& S);
 
