@@ -6,6 +6,10 @@
 TDBConnectProperties::TDBConnectProperties() = default;
 TDBConnectProperties::~TDBConnectProperties() = default;
 
+std::unique_ptr<TDBConnectProperties> TDBConnectProperties::newInstance() const {
+    return std::make_unique<TDBConnectProperties>();
+}
+
 void TDBConnectProperties::Connect(const QString&) {
     throw EAbstractError();
 }
@@ -97,6 +101,10 @@ void TDBConnectProperties::Assign(const TCustomProperties& Source) {
 
 TDBServerConnectProperties::TDBServerConnectProperties() = default;
 TDBServerConnectProperties::~TDBServerConnectProperties() = default;
+
+std::unique_ptr<TDBConnectProperties> TDBServerConnectProperties::newInstance() const {
+    return std::make_unique<TDBServerConnectProperties>();
+}
 
 QStringList TDBServerConnectProperties::GetServerList() {
     throw EAbstractError();

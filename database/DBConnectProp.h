@@ -97,6 +97,9 @@ public:
     TDBConnectProperties();
     ~TDBConnectProperties() override;
 
+    // A new connection of the same class with default settings (the class's virtual constructor).
+    virtual std::unique_ptr<TDBConnectProperties> newInstance() const;
+
     // The operations below that a connection class does not implement raise EAbstractError.
     virtual void Connect(const QString& Database);
     virtual void Disconnect();
@@ -168,6 +171,8 @@ class TDBServerConnectProperties : public TDBConnectProperties {
 public:
     TDBServerConnectProperties();
     ~TDBServerConnectProperties() override;
+
+    std::unique_ptr<TDBConnectProperties> newInstance() const override;
 
     virtual QStringList GetServerList();
     virtual void GetDatabaseNames(QStringList& Items);

@@ -3,6 +3,10 @@
 TDBFileConnectProperties::TDBFileConnectProperties() = default;
 TDBFileConnectProperties::~TDBFileConnectProperties() = default;
 
+std::unique_ptr<TDBConnectProperties> TDBFileConnectProperties::newInstance() const {
+    return std::make_unique<TDBFileConnectProperties>();
+}
+
 void TDBFileConnectProperties::SetDatabase(const QString& Value) {
     FServer = Value;
 }

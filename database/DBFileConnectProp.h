@@ -10,6 +10,8 @@ public:
     TDBFileConnectProperties();
     ~TDBFileConnectProperties() override;
 
+    std::unique_ptr<TDBConnectProperties> newInstance() const override;
+
     void SetDatabase(const QString& Value) override;
     QString GetDatabase() const override;
 

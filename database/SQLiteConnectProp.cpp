@@ -13,6 +13,10 @@ TSQLiteDBConnectProperties::TSQLiteDBConnectProperties() : FConnection(std::make
 
 TSQLiteDBConnectProperties::~TSQLiteDBConnectProperties() = default;
 
+std::unique_ptr<TDBConnectProperties> TSQLiteDBConnectProperties::newInstance() const {
+    return std::make_unique<TSQLiteDBConnectProperties>();
+}
+
 void TSQLiteDBConnectProperties::Connect(const QString&) {
     if (FConnection->Connected()) return;
     try {

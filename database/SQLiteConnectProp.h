@@ -16,6 +16,8 @@ public:
     TSQLiteDBConnectProperties();
     ~TSQLiteDBConnectProperties() override;
 
+    std::unique_ptr<TDBConnectProperties> newInstance() const override;
+
     // Opens Server unless open ("Cannot open file %s" and left closed on failure); the argument is not used.
     void Connect(const QString& Database) override;
     void Disconnect() override;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,14 @@ public:
     TObjectHash(const TObjectHash&) = delete;
     TObjectHash& operator=(const TObjectHash&) = delete;
     ~TObjectHash() { Clear(); }
+
+    // Stores Key -> Value unless Key is present; true when stored. When Key is present the caller keeps
+    // its object: Value comes back unmoved.
+    bool Add(const QString& Key, std::unique_ptr<T>&& Value) {
+        if (!FHash.Insert(Key, Value.get())) return false;
+        if (FOwnObjects) Value.release();
+        return true;
+    }
 
     // Stores Key -> Value unless Key is present; true when stored.
     bool Add(const QString& Key, T* Value) {
