@@ -1,0 +1,59 @@
+#include "foundation/AppErrors.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QDebug>
+
+namespace AppErrors {
+namespace {
+Handler current;
+
+void Report(const QString& message) {
+    if (current)
+        current(message);
+    else
+        qWarning().noquote() << message;
+}
+} // namespace
+
+void HandleException(const std::exception& e) {
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    if (const auto* own = dynamic_cast<const Exception*>(&e))
+        Report(own->Message());
+    else
+        Report(QString::fromLocal8Bit(e.what()));
+}
+
+void HandleCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        Report(QStringLiteral("Unknown exception"));
+    }
+}
+
+bool Guard(const std::function<void()>& Action) {
+    try {
+        Action();
+        return true;
+    } catch (...) {
+        HandleCurrentException();
+        return false;
+    }
+}
+
+void SetHandler(Handler handler) {
+    current = std::move(handler);
+}
+
+Replace::Replace(Handler handler) : FPrevious(std::move(current)) {
+    current = std::move(handler);
+}
+
+Replace::~Replace() {
+    current = std::move(FPrevious);
+}
+
+} // namespace AppErrors
