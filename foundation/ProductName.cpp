@@ -1,0 +1,3 @@
+#include "foundation/ProductName.h"
+
+QString ProductName;
