@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// A list of small square pictures, each with a name, kept in the order they were added: the image lists
+// that trees, tabs and toolbars draw from. Pictures are rendered once, at the list's size and at twice
+// that size for high-density screens.
+class IconList {
+public:
+    explicit IconList(int Size = 16);
+
+    // Appends the picture read from an SVG or PNG file (":/images/..." for the program's own) under Name.
+    // A picture that cannot be read raises Exception and adds nothing.
+    void Add(const QString& Name, const QString& FileName);
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    int Size() const { return FSize; }
+    // The name of the picture at Index; Index must lie in 0 .. Count() - 1.
+    const QString& Name(int Index) const;
+    // The picture at the list's size.
+    const QImage& Image(int Index) const;
+    // The picture at both sizes; needs the GUI application.
+    QIcon Icon(int Index) const;
+    // The position of the first picture whose name equals Name exactly (every character and its case
+    // counts); -1 when there is none.
+    int IndexOf(const QString& Name) const;
+
+private:
+    struct Item {
+        QString Name;
+        QImage Normal;
+        QImage Double;
+    };
+
+    const Item& At(int Index) const;
+    QImage Render(const QString& FileName, int Pixels) const;
+
+    int FSize;
+    std::vector<Item> FItems;
+};

@@ -1,0 +1,433 @@
+#include "database/dmSQLite.h"
+#include "foundation/MessageBus.h"
+#include "foundation/ProductName.h"
+#include "foundation/XMLIni.h"
+#include "foundation/xXML.h"
+#include "support/TempConfig.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTest>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// Every message of one subject, with its data.
+struct Listener : IMessageBusClient {
+    QList<QVariant> Data;
+    void HandleMessage(const QString&, const QVariant& data) override { Data << data; }
+};
+
+QStringList ServerPaths(TProjectData& project) {
+    QStringList paths;
+    TxmlNode* servers = project.Servers()->FindNode("servers");
+    for (int i = 0; servers && i < servers->Count(); ++i)
+        paths << servers->GetNodes(i)->GetAttr("server");
+    return paths;
+}
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestProjectData : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUp();
+    void startUpOverDataFolder_data();
+    void startUpOverDataFolder();
+    void unreadableServerList_data();
+    void unreadableServerList();
+    void cleanServerLists_data();
+    void cleanServerLists();
+    void addTwiceKeepsOneAndPublishesOnce();
+    void pathsCompareExactly();
+    void removeLastLeavesEmptyServers();
+    void failedAddTakesElementOut();
+    void failedRemovePutsElementBack();
+    void pathsWrittenOnceAsUtf8_data();
+    void pathsWrittenOnceAsUtf8();
+    void unknownContentKept();
+    void serverTokens();
+    void imageLists();
+    void unreadableDesktopIsNotReplaced();
+
+private:
+    void Start();
+    QString DataPath() const;
+    QString ServersFile() const { return DataPath() + "servers.xml"; }
+    QString SchemeFolder() const { return FConfig->path() + "/XML"; }
+
+    std::optional<TempConfig> FConfig;
+    std::unique_ptr<TSQLiteProjectData> FProject;
+    std::shared_ptr<Listener> FChanges;
+};
+
+void TestProjectData::init() {
+    ProductName = "Tamberlouvian";
+    FConfig.emplace();
+    QVERIFY(QDir().mkpath(SchemeFolder()));
+    WriteTestFile(SchemeFolder() + "/SQLite.xml", "<tree><node class=\"server\"/></tree>");
+}
+
+void TestProjectData::cleanup() {
+    FChanges = nullptr;
+    FProject = nullptr;
+    FConfig.reset();
+}
+
+QString TestProjectData::DataPath() const {
+    return FConfig->path() + "/Marquellion/Tamberlouvian/";
+}
+
+void TestProjectData::Start() {
+    FProject = nullptr;
+    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FChanges = std::make_shared<Listener>();
+    FProject->Bus()->Subscribe(QStringList{"servers.change"}, FChanges);
+}
+
+void TestProjectData::startUp() {
+    QVERIFY(!ProjectData && !ProjectMessageBus && !FileProjectData && !SQLiteProjectData);
+    Start();
+    QCOMPARE(ProjectData, FProject.get());
+    QCOMPARE(FileProjectData, FProject.get());
+    QCOMPARE(SQLiteProjectData, FProject.get());
+    QCOMPARE(ProjectMessageBus, FProject->Bus());
+    QCOMPARE(FProject->DataPath(), DataPath());
+    QVERIFY(QFileInfo(DataPath()).isDir());
+    QCOMPARE(FProject->XMLPath(), SchemeFolder() + "/");
+    QCOMPARE(FProject->XMLScheme, QString("SQLite"));
+    QCOMPARE(FProject->DefaultServerClass(), QString("SQLite"));
+    QCOMPARE(FProject->FileFilter(), QString("sqb;db3"));
+    QVERIFY(!FProject->ServerIsFolder());
+    QVERIFY(!FProject->CheckServerFolder(DataPath()));
+    QVERIFY(FProject->XML()->FindNode("tree"));
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    QVERIFY(FProject->DesktopIni());
+    // The first run writes nothing: the server list file appears with the first database.
+    QVERIFY(!QFile::exists(ServersFile()));
+
+    FProject = nullptr;
+    QVERIFY(!ProjectData && !ProjectMessageBus && !FileProjectData && !SQLiteProjectData);
+}
+
+void TestProjectData::startUpOverDataFolder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("canSave");
+    QTest::newRow("empty") << "empty" << true;
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("blocked by a file") << "blocked" << false;
+}
+
+void TestProjectData::startUpOverDataFolder() {
+    QFETCH(QString, kind);
+    QFETCH(bool, canSave);
+    if (kind == "empty") QVERIFY(QDir().mkpath(DataPath()));
+    if (kind == "blocked") WriteTestFile(FConfig->path() + "/Marquellion", "not a folder");
+
+    Start();
+    QVERIFY(ServerPaths(*FProject).isEmpty());
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    QCOMPARE(QFileInfo(DataPath()).isDir(), canSave);
+
+    const QString db = FConfig->path() + "/a.db3";
+    if (canSave) {
+        QVERIFY(FProject->AddDatabase(db));
+        QCOMPARE(ServerPaths(*FProject), QStringList{db});
+        QVERIFY(ReadTestFile(ServersFile()).contains("a.db3"));
+        QCOMPARE(FChanges->Data.size(), 1);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase(db));
+        QVERIFY(ServerPaths(*FProject).isEmpty());
+        QVERIFY(!FProject->Servers()->FindNode("servers"));
+        QCOMPARE(FChanges->Data.size(), 0);
+        QCOMPARE(ReadTestFile(FConfig->path() + "/Marquellion"), QByteArray("not a folder"));
+    }
+}
+
+void TestProjectData::unreadableServerList_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("no permission") << "permission";
+    QTest::newRow("not XML") << "text";
+    QTest::newRow("another document") << "other";
+}
+
+// A list that cannot be read is reported and never saved over: adding fails with the report and the
+// user's file stays as it was.
+void TestProjectData::unreadableServerList() {
+    QFETCH(QString, kind);
+    QVERIFY(QDir().mkpath(DataPath()));
+    const QByteArray content =
+        kind == "text"    ? QByteArray("servers: /home/me/a.db3\n")
+        : kind == "other" ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
+                          : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(ServersFile()));
+    } else {
+        WriteTestFile(ServersFile(), content);
+        if (kind == "permission") {
+            if (RunningAsRoot()) QSKIP("root reads every file");
+            QVERIFY(QFile::setPermissions(ServersFile(), QFileDevice::WriteOwner));
+        }
+    }
+
+    Start();
+    QVERIFY2(!FProject->ServersProblem().isEmpty(), qPrintable(kind));
+    QVERIFY(ServerPaths(*FProject).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase(FConfig->path() + "/a.db3"));
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->SaveServers());
+    QVERIFY(ServerPaths(*FProject).isEmpty());
+    QCOMPARE(FChanges->Data.size(), 0);
+
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(ServersFile()).isDir());
+    } else {
+        QFile::setPermissions(ServersFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadTestFile(ServersFile()), content);
+    }
+}
+
+void TestProjectData::cleanServerLists_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("servers");
+    // clang-format off
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("head lines only") << QByteArray("<?xml version=\"1.0\"?>\r\n<!-- created by Velmara XML package -->\r\n") << 0;
+    QTest::newRow("empty servers") << QByteArray("<servers/>") << 0;
+    QTest::newRow("two servers, any case") << QByteArray("<SERVERS><server class=\"sqlite\" server=\"/a.db3\"/><Server class=\"SQLITE\" server=\"/b.db3\"/></SERVERS>") << 2;
+    // clang-format on
+}
+
+void TestProjectData::cleanServerLists() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, servers);
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(ServersFile(), content);
+    Start();
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    QCOMPARE(ServerPaths(*FProject).size(), servers);
+    QVERIFY(FProject->AddDatabase(FConfig->path() + "/c.db3"));
+    QCOMPARE(ServerPaths(*FProject).size(), servers + 1);
+}
+
+void TestProjectData::addTwiceKeepsOneAndPublishesOnce() {
+    Start();
+    const QString db = FConfig->path() + "/data/x.db3";
+    TxmlNode* added = FProject->AddDatabase(db);
+    QVERIFY(added);
+    QCOMPARE(added->GetAttr("class"), QString("SQLite"));
+    QCOMPARE(added->GetAttr("server"), db);
+    QCOMPARE(FChanges->Data.size(), 1);
+    QCOMPARE(VariantToObject<TxmlNode>(FChanges->Data[0]), added);
+
+    QVERIFY(!FProject->AddDatabase(db));
+    QVERIFY(!FProject->AddDatabase(FConfig->path() + "/data/../data/./x.db3"));
+    QCOMPARE(FChanges->Data.size(), 1);
+    QCOMPARE(FProject->FindDatabase(db), added);
+
+    const QByteArray saved = ReadTestFile(ServersFile());
+    QVERIFY(saved.startsWith("<?xml version=\"1.0\"?>\r\n<!-- created by Velmara XML package -->\r\n"));
+    QCOMPARE(saved.count("<server "), 1);
+
+    // A relative name is the file in the current folder.
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FConfig->path() + "/"));
+    const bool listed = !FProject->AddDatabase("data/x.db3");
+    QDir::setCurrent(current);
+    QVERIFY(listed);
+}
+
+// On Linux names that differ in letter case are different files.
+void TestProjectData::pathsCompareExactly() {
+    Start();
+    QVERIFY(FProject->AddDatabase("/d/X.db3"));
+    QVERIFY(FProject->AddDatabase("/d/x.db3"));
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/X.db3", "/d/x.db3"}));
+    QCOMPARE(FChanges->Data.size(), 2);
+}
+
+void TestProjectData::removeLastLeavesEmptyServers() {
+    Start();
+    TxmlNode* added = FProject->AddDatabase("/d/a.db3");
+    FProject->RemoveServer(added);
+    QVERIFY(ServerPaths(*FProject).isEmpty());
+    QCOMPARE(FChanges->Data.size(), 2);
+    QVERIFY(FChanges->Data[1].isNull());
+
+    // Read back by a new module: an empty "servers" element.
+    FProject = nullptr;
+    QVERIFY(ReadTestFile(ServersFile()).contains("<servers"));
+    Start();
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    QVERIFY(FProject->Servers()->FindNode("servers"));
+    QCOMPARE(FProject->Servers()->FindNode("servers")->Count(), 0);
+
+    FProject->RemoveServer(nullptr);
+    TxmlNode stranger("server");
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FProject->RemoveServer(&stranger));
+}
+
+// A save that fails leaves memory as it was before the call: the element is not kept unpublished, so the
+// next try after the folder is mended adds it.
+void TestProjectData::failedAddTakesElementOut() {
+    Start();
+    FProject->AddDatabase("/d/a.db3");
+    const QByteArray before = ReadTestFile(ServersFile());
+    QVERIFY(QFile::remove(ServersFile()));
+    QVERIFY(QDir().mkpath(ServersFile())); // a folder where the file should be
+
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase("/d/b.db3"));
+    QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});
+    QCOMPARE(FChanges->Data.size(), 1);
+
+    QVERIFY(QDir().rmdir(ServersFile()));
+    QVERIFY(FProject->AddDatabase("/d/b.db3"));
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/a.db3", "/d/b.db3"}));
+    QVERIFY(before.size() > 0);
+}
+
+void TestProjectData::failedRemovePutsElementBack() {
+    Start();
+    FProject->AddDatabase("/d/a.db3");
+    TxmlNode* middle = FProject->AddDatabase("/d/b.db3");
+    FProject->AddDatabase("/d/c.db3");
+    const std::weak_ptr<const void> token = FProject->ServerToken(middle);
+    QVERIFY(QFile::remove(ServersFile()));
+    QVERIFY(QDir().mkpath(ServersFile()));
+
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->RemoveServer(middle));
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/a.db3", "/d/b.db3", "/d/c.db3"}));
+    QCOMPARE(FProject->FindDatabase("/d/b.db3"), middle);
+    QVERIFY(!token.expired());
+    QCOMPARE(FChanges->Data.size(), 3);
+
+    // The element is whole again: a second removal works once the file can be written.
+    QVERIFY(QDir().rmdir(ServersFile()));
+    FProject->RemoveServer(middle);
+    QVERIFY(token.expired());
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/a.db3", "/d/c.db3"}));
+    QCOMPARE(FChanges->Data.size(), 4);
+}
+
+void TestProjectData::pathsWrittenOnceAsUtf8_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("umlaut") << QString::fromUtf8("Ünïcödé.db3");
+    QTest::newRow("cyrillic and CJK") << QString::fromUtf8("база 日本.db3");
+    QTest::newRow("markup characters") << QString("a&b <c> \"d\" 'e'.db3");
+    QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80.db3");
+}
+
+void TestProjectData::pathsWrittenOnceAsUtf8() {
+    QFETCH(QString, name);
+    const QString db = "/data/" + name;
+    Start();
+    QVERIFY(FProject->AddDatabase(db));
+    const QByteArray saved = ReadTestFile(ServersFile());
+    QString escaped = name;
+    escaped.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"", "&quot;");
+    QVERIFY2(saved.contains(("server=\"/data/" + escaped + "\"").toUtf8()), saved.constData());
+
+    FProject = nullptr;
+    Start();
+    QCOMPARE(ServerPaths(*FProject), QStringList{db});
+    QVERIFY(!FProject->AddDatabase(db));
+}
+
+void TestProjectData::unknownContentKept() {
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(ServersFile(),
+                  "<servers version=\"2\">\r\n"
+                  "  <!-- my databases -->\r\n"
+                  "  <server class=\"SQLite\" server=\"/a.db3\" colour=\"red\" login=\"me\">\r\n"
+                  "    <note>keep me</note>\r\n"
+                  "  </server>\r\n"
+                  "  <group name=\"g\"/>\r\n"
+                  "</servers>\r\n"
+                  "<extra/>\r\n");
+    Start();
+    QVERIFY(FProject->AddDatabase("/b.db3"));
+    const QByteArray saved = ReadTestFile(ServersFile());
+    for (const char* kept : {"version=\"2\"", "my databases", "colour=\"red\"", "login=\"me\"",
+                             "<note>keep me</note>", "<group name=\"g\"", "<extra", "server=\"/b.db3\""})
+        QVERIFY2(saved.contains(kept), kept);
+    QCOMPARE(ServerPaths(*FProject).size(), 4); // every child of "servers": comment, servers and group
+}
+
+void TestProjectData::serverTokens() {
+    Start();
+    TxmlNode* a = FProject->AddDatabase("/d/a.db3");
+    const std::weak_ptr<const void> token = FProject->ServerToken(a);
+    QVERIFY(!token.expired());
+    QCOMPARE(FProject->ServerToken(a).lock(), token.lock());
+    QVERIFY(FProject->ServerToken(FProject->Servers()).expired());
+    QVERIFY(FProject->ServerToken(nullptr).expired());
+    FProject = nullptr;
+    QVERIFY(token.expired());
+}
+
+void TestProjectData::imageLists() {
+    Start();
+    QCOMPARE(FProject->ilSQLEdit.Count(), 4);
+    QCOMPARE(FProject->ilTree.Count(), 14);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(FProject->ilSQLEdit.Name(i), QString(SQLEditImageNames[i]));
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(FProject->ilTree.Name(i), QString(TreeImageNames[i]));
+    QCOMPARE(ImageIndexByName(FProject->ilTree, "database"), 0);
+    QCOMPARE(ImageIndexByName(FProject->ilTree, "server"), 12);
+    QCOMPARE(ImageIndexByName(FProject->ilTree, "index_column"), 13);
+    QCOMPARE(ImageIndexByName(FProject->ilTree, "Server"), -1);
+    QCOMPARE(ImageIndexByName(FProject->ilTree, ""), -1);
+    QCOMPARE(ImageIndexByName(FProject->ilSQLEdit, "structure"), 3);
+
+    // Every picture is drawn: 16 by 16, partly opaque, partly transparent, and no two alike.
+    QList<QImage> seen;
+    for (IconList* list : {&FProject->ilSQLEdit, &FProject->ilTree})
+        for (int i = 0; i < list->Count(); ++i) {
+            const QImage& image = list->Image(i);
+            QCOMPARE(image.size(), QSize(16, 16));
+            int opaque = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 128;
+            QVERIFY2(opaque > 20 && opaque < 256, qPrintable(list->Name(i)));
+            QVERIFY2(!seen.contains(image), qPrintable(list->Name(i)));
+            seen << image;
+        }
+
+    // A sheet of every picture at four times its size, in the build folder, for people to look at.
+    QImage sheet(seen.size() * 72, 72, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int i = 0; i < seen.size(); ++i) {
+        painter.drawImage(QRect(i * 72 + 4, 4, 64, 64), seen[i]);
+        painter.drawImage(QPoint(i * 72 + 50, 50), seen[i]);
+    }
+    painter.end();
+    QVERIFY(sheet.save(QCoreApplication::applicationDirPath() + "/tree-icons.png"));
+}
+
+// A desktop file that cannot be read gives empty settings that are never written over it.
+void TestProjectData::unreadableDesktopIsNotReplaced() {
+    QVERIFY(QDir().mkpath(DataPath() + "desktop.xml"));
+    Start();
+    IXMLIni& ini = *FProject->DesktopIni();
+    QVERIFY(ini.OpenKey("Desktop", true));
+    ini.WriteBool("ShowQuest", true);
+    QVERIFY(ini.ReadBool("ShowQuest", false));
+    ini.Flush();
+    QVERIFY(QFileInfo(DataPath() + "desktop.xml").isDir());
+}
+
+QTEST_MAIN(TestProjectData)
+#include "tst_dmproject.moc"
