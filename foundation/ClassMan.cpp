@@ -8,7 +8,7 @@ TClassManager::TClassManager() : FClasses(true) {}
 
 bool TClassManager::RegisterClass(const QString& AName, std::unique_ptr<TClassRef> AClass) {
     Assert(AClass != nullptr, QStringLiteral("Class is nil: ") + AName, "ClassMan");
-    return FClasses.Add(AName, AClass.release()); // an owning map frees the class it does not keep
+    return FClasses.Add(AName, std::move(AClass));
 }
 
 const TClassRef* TClassManager::GetClass(const QString& AName) const {

@@ -9,12 +9,6 @@
 #include <utility>
 #include <vector>
 
-// An index or capacity outside a list's range.
-class EListError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // Raises EListError "List index out of bounds (<index>)".
 [[noreturn]] void RaiseListIndexError(qsizetype Index);
 
@@ -42,10 +36,12 @@ public:
     TDataList& operator=(const TDataList&) = delete;
     ~TDataList() { Clear(); }
 
-    // Appends a new, empty record and returns it; the list keeps ownership.
+    // Appends a new, empty record and returns it; the list keeps ownership. Amortised constant time. When
+    // the record cannot be made or the list cannot grow, the list is unchanged: the new record is made
+    // first, and a failed push_back leaves the vector as it was and the record with this function.
     TRecord* Add() {
-        FLst.reserve(FLst.size() + 1); // may throw before anything changes
-        FLst.push_back(std::make_unique<TRecord>());
+        auto record = std::make_unique<TRecord>();
+        FLst.push_back(std::move(record));
         return FLst.back().get();
     }
 

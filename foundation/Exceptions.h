@@ -34,5 +34,11 @@ public:
     using Exception::Exception;
 };
 
+// An index or capacity outside a list's range.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Raises EAssertionFailed with the message and the unit name unless the condition holds.
 void Assert(bool condition, const QString& message, const char* unitName);

@@ -112,7 +112,7 @@ void TMessageBus::AddSubscriber(const QString& Subject, TSubscriber Subscriber) 
         auto created = std::make_unique<TSubscriberList>();
         created->SetOnClearData(ClearSubscriber);
         list = created.get();
-        FEvents.Add(Subject, created.release());
+        FEvents.Add(Subject, std::move(created));
     }
     Subscriber.Alive = std::make_shared<bool>(true);
     *list->Add() = std::move(Subscriber);

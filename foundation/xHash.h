@@ -117,27 +117,26 @@ template <class T> void FreeObjects(std::vector<T*>&& Objects) {
 }
 
 // What the two maps from text to objects of T share. An owning map frees an object when its entry is
-// deleted, on Clear and on destruction. Handing an object to an owning map always hands it over: Add of a
-// present key frees the new object instead of storing it.
+// deleted, on Clear and on destruction. An owning map is handed its objects as std::unique_ptr, so an
+// object it does not keep stays with the caller; a map that does not own its objects takes plain pointers.
 template <class T> class TObjectHash {
 public:
     TObjectHash(const TObjectHash&) = delete;
     TObjectHash& operator=(const TObjectHash&) = delete;
     ~TObjectHash() { Clear(); }
 
-    // Stores Key -> Value unless Key is present; true when stored. When Key is present the caller keeps
-    // its object: Value comes back unmoved.
+    // Stores Key -> Value unless Key is present; true when stored (an owning map then owns the object).
+    // When Key is present the caller keeps its object: Value comes back unmoved.
     bool Add(const QString& Key, std::unique_ptr<T>&& Value) {
         if (!FHash.Insert(Key, Value.get())) return false;
         if (FOwnObjects) Value.release();
         return true;
     }
 
-    // Stores Key -> Value unless Key is present; true when stored.
+    // Stores Key -> Value unless Key is present; true when stored. For maps that do not own their objects.
     bool Add(const QString& Key, T* Value) {
-        if (FHash.Insert(Key, Value)) return true;
-        if (FOwnObjects && Value != Get(Key)) delete Value;
-        return false;
+        RequireNotOwning();
+        return FHash.Insert(Key, Value);
     }
 
     T* Get(const QString& Key) const {
@@ -161,6 +160,10 @@ public:
 
 protected:
     TObjectHash(bool AOwnObjects, TKeyCaseRule Rule) : FHash(Rule), FOwnObjects(AOwnObjects) {}
+
+    void RequireNotOwning() const {
+        Assert(!FOwnObjects, QStringLiteral("An owning map takes its objects as std::unique_ptr"), "xHash");
+    }
 
     THashTable<T*> FHash;
     bool FOwnObjects;
@@ -188,18 +191,34 @@ public:
     explicit TStringObjectHash(bool AOwnObjects)
         : TObjectHash<T>(AOwnObjects, TKeyCaseRule::Windows1252Upper) {}
 
-    // Replaces the value of Key (freeing the old object when owning), or adds Key. Storing the object
-    // already stored under Key changes nothing.
+    // Replaces the value of Key (freeing the old object when owning), or adds Key; the map takes Value
+    // either way.
+    void Update(const QString& Key, std::unique_ptr<T>&& Value) {
+        T* old = Store(Key, Value.get());
+        if (this->FOwnObjects) {
+            Value.release();
+            delete old;
+        }
+    }
+
+    // Replaces the value of Key, or adds Key. Storing the object already stored under Key changes nothing.
+    // For maps that do not own their objects.
     void Update(const QString& Key, T* Value) {
+        this->RequireNotOwning();
+        Store(Key, Value);
+    }
+
+private:
+    // Puts Value under Key and returns the object it replaced (null for a new key or the same object).
+    T* Store(const QString& Key, T* Value) {
         qsizetype slot = this->FHash.Find(Key);
         if (slot < 0) {
             this->FHash.Insert(Key, Value);
-            return;
+            return nullptr;
         }
         T*& stored = this->FHash.Value(slot);
-        if (stored == Value) return;
-        T* old = std::exchange(stored, Value);
-        if (this->FOwnObjects) delete old;
+        if (stored == Value) return nullptr;
+        return std::exchange(stored, Value);
     }
 };
 

@@ -3,6 +3,8 @@
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,15 @@ struct TOwner {
     std::unique_ptr<TNamedList> Children;
 };
 
+// A record whose construction fails while Fail is set, as an allocation would when memory runs out.
+struct TFragile {
+    static inline bool Fail = false;
+    QString Name;
+    TFragile() {
+        if (Fail) throw std::bad_alloc();
+    }
+};
+
 void Fill(TNamedList& list, std::initializer_list<const char*> names) {
     for (const char* name : names)
         list.Add()->Name = QString::fromUtf8(name);
@@ -54,6 +65,8 @@ private slots:
     void cleanup() { QCOMPARE(Tracked::Live, 0); }
 
     void addGivesEmptyRecord();
+    void failedAddLeavesListUnchanged();
+    void addKeepsRecordsAtTheirAddresses();
     void deleteRemovesBeforeCleanUp();
     void cleanUpCallbackChoice_data();
     void cleanUpCallbackChoice();
@@ -77,6 +90,35 @@ void TestDataList::addGivesEmptyRecord() {
     QCOMPARE(std::memcmp(record, zero, sizeof(TSixteen)), 0);
     QCOMPARE(list.Count(), qsizetype(2));
     QCOMPARE(list.GetItem(1), record);
+}
+
+void TestDataList::failedAddLeavesListUnchanged() {
+    TDataList<TFragile> list;
+    list.Add()->Name = "first";
+    TFragile* first = list.GetItem(0);
+    TFragile::Fail = true;
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, list.Add());
+    TFragile::Fail = false;
+    QCOMPARE(list.Count(), qsizetype(1));
+    QCOMPARE(list.GetItem(0), first);
+    QCOMPARE(first->Name, QStringLiteral("first"));
+    list.Add()->Name = "second";
+    QCOMPARE(list.GetItem(1)->Name, QStringLiteral("second"));
+}
+
+void TestDataList::addKeepsRecordsAtTheirAddresses() {
+    // The list grows its storage in steps; the records themselves never move.
+    TNamedList list;
+    std::vector<TNamed*> added;
+    for (int i = 0; i < 1000; ++i) {
+        added.push_back(list.Add());
+        added.back()->Size = i;
+    }
+    QCOMPARE(list.Count(), qsizetype(1000));
+    for (int i = 0; i < 1000; ++i) {
+        QCOMPARE(list.GetItem(i), added[size_t(i)]);
+        QCOMPARE(list.GetItem(i)->Size, i);
+    }
 }
 
 void TestDataList::deleteRemovesBeforeCleanUp() {

@@ -17,7 +17,7 @@ struct Counted {
     }
 };
 
-enum class Op { Delete, Clear, Destroy, DestroyObjects, AddPresent, UpdateSame, UpdateOther, UpdateAbsent };
+enum class Op { Delete, Clear, Destroy, DestroyObjects, UpdateSame, UpdateOther, UpdateAbsent };
 
 // True when every container of the rule finds Probe after Stored was added.
 bool Finds(TKeyCaseRule rule, const QString& stored, const QString& probe) {
@@ -66,6 +66,9 @@ private slots:
     void firstAddedValueStays();
     void ownership_data();
     void ownership();
+    void owningAddKeepsRefusedObjectWithCaller_data();
+    void owningAddKeepsRefusedObjectWithCaller();
+    void owningMapRefusesPlainPointers();
     void slotsAreReused();
     void slotErrors();
     void deleteWhileWalking();
@@ -152,24 +155,26 @@ void TestHash::ownership_data() {
     QTest::addColumn<bool>("owning");
     QTest::addColumn<int>("freed");
     QTest::addColumn<int>("countAfter");
+    // clang-format off
     const struct {
         const char* name;
         Op op;
         int freedOwning, freedNotOwning, count;
     } rows[] = {
-        {"Delete", Op::Delete, 1, 0, 3},
-        {"Clear", Op::Clear, 3, 0, 0},
-        {"destruction", Op::Destroy, 3, 0, 0},
-        {"DestroyObjects", Op::DestroyObjects, 3, 3, 0},
-        {"Add of a present key", Op::AddPresent, 1, 0, 3},
-        {"Update with the stored object", Op::UpdateSame, 0, 0, 3},
-        {"Update with another object", Op::UpdateOther, 1, 0, 3},
-        {"Update of an absent key", Op::UpdateAbsent, 0, 0, 4},
+        {"Delete",                        Op::Delete,         1, 0, 3},
+        {"Clear",                         Op::Clear,          3, 0, 0},
+        {"destruction",                   Op::Destroy,        3, 0, 0},
+        {"DestroyObjects",                Op::DestroyObjects, 3, 3, 0},
+        {"Update with another object",    Op::UpdateOther,    1, 0, 3},
+        {"Update of an absent key",       Op::UpdateAbsent,   0, 0, 4},
     };
+    // clang-format on
     for (const auto& row : rows) {
         QTest::addRow("owning, %s", row.name) << row.op << true << row.freedOwning << row.count;
         QTest::addRow("not owning, %s", row.name) << row.op << false << row.freedNotOwning << row.count;
     }
+    // An owning map is handed objects as std::unique_ptr, which cannot be the object it already holds.
+    QTest::addRow("not owning, Update with the stored object") << Op::UpdateSame << false << 0 << 3;
 }
 
 void TestHash::ownership() {
@@ -180,13 +185,21 @@ void TestHash::ownership() {
     const bool wide = op == Op::Delete; // only the text-object map deletes single entries
     auto wideMap = std::make_unique<TWideStringObjectHash<Counted>>(owning, false);
     auto map = std::make_unique<TStringObjectHash<Counted>>(owning);
+    TObjectHash<Counted>& filled = wide ? static_cast<TObjectHash<Counted>&>(*wideMap) : *map;
     for (const char* key : {"a", "b", "c"}) {
-        if (wide)
-            wideMap->Add(key, new Counted(key));
+        if (owning)
+            filled.Add(key, std::make_unique<Counted>(key));
         else
-            map->Add(key, new Counted(key));
+            filled.Add(key, new Counted(key));
     }
-    Counted* b = wide ? wideMap->Get("b") : map->Get("b");
+    Counted* b = filled.Get("b");
+    // Update hands an owning map a std::unique_ptr and any other map a plain pointer.
+    const auto update = [&](const QString& key, Counted* value) {
+        if (owning)
+            map->Update(key, std::unique_ptr<Counted>(value));
+        else
+            map->Update(key, value);
+    };
     switch (op) {
     case Op::Delete:
         wideMap->Delete("B");
@@ -201,22 +214,18 @@ void TestHash::ownership() {
     case Op::DestroyObjects:
         map->DestroyObjects();
         break;
-    case Op::AddPresent:
-        QVERIFY(!map->Add("B", new Counted("other")));
-        QCOMPARE(map->Get("b"), b);
-        break;
     case Op::UpdateSame:
-        map->Update("B", b);
+        update("B", b);
         QCOMPARE(map->Get("b")->Name, QStringLiteral("b")); // still alive: no use after free
         break;
     case Op::UpdateOther: {
         auto* other = new Counted("other");
-        map->Update("B", other);
+        update("B", other);
         QCOMPARE(map->Get("b"), other);
         break;
     }
     case Op::UpdateAbsent:
-        map->Update("d", new Counted("d"));
+        update("d", new Counted("d"));
         QCOMPARE(map->Get("D")->Name, QStringLiteral("d"));
         break;
     }
@@ -224,10 +233,58 @@ void TestHash::ownership() {
     if (map || wide) QCOMPARE(wide ? wideMap->Count() : map->Count(), countAfter);
 }
 
+void TestHash::owningAddKeepsRefusedObjectWithCaller_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("text-object map, absent key") << true << false;
+    QTest::newRow("text-object map, present key") << true << true;
+    QTest::newRow("8-bit map, absent key") << false << false;
+    QTest::newRow("8-bit map, present key") << false << true;
+}
+
+void TestHash::owningAddKeepsRefusedObjectWithCaller() {
+    QFETCH(bool, wide);
+    QFETCH(bool, present);
+    TWideStringObjectHash<Counted> wideMap(true, false);
+    TStringObjectHash<Counted> byteMap(true);
+    TObjectHash<Counted>& map = wide ? static_cast<TObjectHash<Counted>&>(wideMap) : byteMap;
+    if (present) QVERIFY(map.Add("KEY", std::make_unique<Counted>("stored")));
+    Counted* const stored = map.Get("key");
+
+    auto offered = std::make_unique<Counted>("offered");
+    Counted* const raw = offered.get();
+    QCOMPARE(map.Add("key", std::move(offered)), !present);
+    if (present) {
+        // Refused: the caller's object comes back unmoved and alive; the map keeps its own.
+        QCOMPARE(offered.get(), raw);
+        QCOMPARE(offered->Name, QStringLiteral("offered"));
+        QCOMPARE(map.Get("key"), stored);
+    } else {
+        QVERIFY(!offered);
+        QCOMPARE(map.Get("key"), raw);
+    }
+    QCOMPARE(Counted::Freed, 0);
+    offered.reset();
+    map.Clear();
+    QCOMPARE(Counted::Freed, present ? 2 : 1);
+    QVERIFY(Counted::Live.isEmpty());
+}
+
+void TestHash::owningMapRefusesPlainPointers() {
+    TWideStringObjectHash<Counted> wideMap(true, false);
+    TStringObjectHash<Counted> map(true);
+    Counted object("plain");
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed, wideMap.Add("a", &object));
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed, map.Add("a", &object));
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed, map.Update("a", &object));
+    QCOMPARE(wideMap.Count(), 0);
+    QCOMPARE(map.Count(), 0);
+}
+
 void TestHash::slotsAreReused() {
     TWideStringObjectHash<Counted> map(true, false);
     for (const char* key : {"a", "b", "c", "d"})
-        map.Add(key, new Counted(key));
+        map.Add(key, std::make_unique<Counted>(key));
     map.Delete("b");
     QCOMPARE(map.Count(), 4);
     QVERIFY(map.IsDeleted(1));
@@ -236,10 +293,10 @@ void TestHash::slotsAreReused() {
     map.Delete("d");
     map.Delete("a");
     // The most recently vacated slot is filled first.
-    map.Add("e", new Counted("e"));
-    map.Add("f", new Counted("f"));
-    map.Add("g", new Counted("g"));
-    map.Add("h", new Counted("h"));
+    map.Add("e", std::make_unique<Counted>("e"));
+    map.Add("f", std::make_unique<Counted>("f"));
+    map.Add("g", std::make_unique<Counted>("g"));
+    map.Add("h", std::make_unique<Counted>("h"));
     QCOMPARE(map.GetKey(0), QStringLiteral("e"));
     QCOMPARE(map.GetKey(3), QStringLiteral("f"));
     QCOMPARE(map.GetKey(1), QStringLiteral("g"));
@@ -248,7 +305,7 @@ void TestHash::slotsAreReused() {
     QCOMPARE(map.Count(), 5);
     map.Clear();
     QCOMPARE(map.Count(), 0);
-    map.Add("x", new Counted("x"));
+    map.Add("x", std::make_unique<Counted>("x"));
     QCOMPARE(map.GetKey(0), QStringLiteral("x"));
 }
 
@@ -277,7 +334,7 @@ void TestHash::deleteWhileWalking() {
     TWideStringObjectHash<Counted> map(true, true);
     const QStringList keys{"k0", "k1", "k2", "k3", "k4", "k5"};
     for (const QString& key : keys)
-        map.Add(key, new Counted(key));
+        map.Add(key, std::make_unique<Counted>(key));
     map.Delete("k2"); // one slot is already vacant
     QStringList visited;
     for (qsizetype i = map.Count() - 1; i >= 0; --i) {
@@ -294,9 +351,9 @@ void TestHash::deleteWhileWalking() {
 
 void TestHash::updateOfNilValue() {
     TStringObjectHash<Counted> map(true);
-    map.Add("key", nullptr);
+    map.Add("key", std::unique_ptr<Counted>());
     auto* value = new Counted("v");
-    map.Update("KEY", value);
+    map.Update("KEY", std::unique_ptr<Counted>(value));
     QCOMPARE(map.Get("key"), value);
     QCOMPARE(map.Count(), 1);
     QCOMPARE(Counted::Freed, 0);
