@@ -88,10 +88,13 @@ void TSQLiteDBConnectProperties::GetViewNames(QStringList& Items) {
                    Items);
 }
 
+// The columns a row of the table holds, generated ones included: table_xinfo lists those, and marks the
+// hidden columns of a virtual table with hidden = 1, which no row shows.
 std::unique_ptr<TDBColumnList> TSQLiteDBConnectProperties::GetColumns(const QString& Table) {
     auto list = std::make_unique<TDBColumnList>();
-    for (auto query = OpenQuery(QStringLiteral("select * from pragma_table_info(?)"), {Table}); !query->Eof();
-         query->Next()) {
+    for (auto query =
+             OpenQuery(QStringLiteral("select * from pragma_table_xinfo(?) where hidden <> 1"), {Table});
+         !query->Eof(); query->Next()) {
         PDBColumn column = list->Add();
         // pk numbers the primary key's columns from 1, so every column of a composite key counts.
         column->IsKey = query->FieldByName(QStringLiteral("pk")).AsInteger() > 0;

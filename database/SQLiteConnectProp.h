@@ -18,7 +18,8 @@ public:
 
     std::unique_ptr<TDBConnectProperties> newInstance() const override;
 
-    // Opens Server unless open ("Cannot open file %s" and left closed on failure); the argument is not used.
+    // Opens Server unless open and reads its schema once, so a file that is not a database (or a damaged
+    // one) fails here with SQLite's own text; left closed on failure. The argument is not used.
     void Connect(const QString& Database) override;
     void Disconnect() override;
     bool GetConnected() const override;
@@ -33,6 +34,7 @@ public:
     void GetTableNames(QStringList& Items) override;
     void GetViewNames(QStringList& Items) override;
     std::unique_ptr<TDBIndexList> GetIndexes(const QString& Table) override;
+    // Every column a row holds, generated columns included (hidden columns of a virtual table are not).
     std::unique_ptr<TDBColumnList> GetColumns(const QString& Table) override;
     std::unique_ptr<TDBTriggerList> GetTriggers(const QString& Table) override;
     std::unique_ptr<TDBForeignKeyList> GetForeignKeys(const QString& Table) override;

@@ -84,6 +84,11 @@ void SqliteDatabase::SetConnected(bool value) {
     SqliteHandle handle(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
     if (rc != SQLITE_OK) fail();
     sqlite3_extended_result_codes(raw, 1);
+    // SQLite opens any file without reading it. Reading the schema once makes a file that is not a database,
+    // or a damaged copy, fail here with SQLite's own text, and leaves the database closed; an empty file is
+    // an empty database.
+    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        RaiseSqliteError(raw);
     FHandle = std::move(handle);
 }
 

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <typeinfo>
+
+using ConnectionMaker = std::function<std::unique_ptr<TDBConnectProperties>()>;
+Q_DECLARE_METATYPE(ConnectionMaker)
 
 class TestDBConnectProp : public QObject {
     Q_OBJECT
@@ -17,6 +22,8 @@ private slots:
     void assignCopiesOnlyTheSavedSettings();
     void assignPassword_data();
     void assignPassword();
+    void newInstanceIsAFreshObjectOfTheSameClass_data();
+    void newInstanceIsAFreshObjectOfTheSameClass();
 };
 
 void TestDBConnectProp::loadFromEmptyElement() {
@@ -168,6 +175,37 @@ void TestDBConnectProp::assignPassword() {
     QCOMPARE(target.Password() == QStringLiteral("pw"), arrivesPlain);
     QCOMPARE(target.Password().isEmpty(), arrivesEmpty);
     QCOMPARE(target.StorePassword(), targetStores);
+}
+
+void TestDBConnectProp::newInstanceIsAFreshObjectOfTheSameClass_data() {
+    QTest::addColumn<ConnectionMaker>("make");
+    const auto maker = [](auto* tag) {
+        return ConnectionMaker([] { return std::make_unique<std::remove_pointer_t<decltype(tag)>>(); });
+    };
+    QTest::newRow("base") << maker(static_cast<TDBConnectProperties*>(nullptr));
+    QTest::newRow("server") << maker(static_cast<TDBServerConnectProperties*>(nullptr));
+    QTest::newRow("file") << maker(static_cast<TDBFileConnectProperties*>(nullptr));
+    QTest::newRow("SQLite") << maker(static_cast<TSQLiteDBConnectProperties*>(nullptr));
+}
+
+// A database item makes "a new connection of the same class" through the virtual constructor: the new
+// object has the class of the one asked, and none of its settings.
+void TestDBConnectProp::newInstanceIsAFreshObjectOfTheSameClass() {
+    QFETCH(ConnectionMaker, make);
+    const std::unique_ptr<TDBConnectProperties> original = make();
+    const std::unique_ptr<TDBConnectProperties> fresh = make();
+    original->SetServer("/data/one.db");
+    original->SetLogin("someone");
+    original->SetWinAuthentication(true);
+    const TDBConnectProperties& asBase = *original;
+    const std::unique_ptr<TDBConnectProperties> made = asBase.newInstance();
+    QVERIFY(made);
+    QVERIFY(made.get() != original.get());
+    QCOMPARE(typeid(*made).name(), typeid(*original).name());
+    QCOMPARE(made->Server(), fresh->Server());
+    QCOMPARE(made->Login(), fresh->Login());
+    QCOMPARE(made->WinAuthentication(), fresh->WinAuthentication());
+    QCOMPARE(original->Server(), QStringLiteral("/data/one.db"));
 }
 
 QTEST_GUILESS_MAIN(TestDBConnectProp)

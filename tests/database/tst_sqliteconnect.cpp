@@ -1,6 +1,7 @@
 #include "database/DBFileConnectProp.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SqlQuote.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void baseConnection();
     void connectAndDisconnect();
     void cannotOpen();
+    void connectReadsTheFile_data();
+    void connectReadsTheFile();
     void openSqlRunsEveryStatement();
     void errorTexts_data();
     void errorTexts();
@@ -62,6 +65,7 @@ private slots:
     void quotedNameInEverySchemaStatement();
     void columns();
     void compositeKeyColumnsAreKeys();
+    void generatedColumnsAreColumns();
     void indexes();
     void foreignKeys();
     void triggers();
@@ -78,18 +82,13 @@ private:
     QString FPath;
     std::unique_ptr<TSQLiteDBConnectProperties> FConn;
     void VerifyNoOpenStatement();
-    // A file that SQLite opens but whose every statement fails with "file is not a database".
-    QString MakeJunkFile();
+    // Connects to the database, then overwrites its file with bytes that are no database: from then on
+    // every statement fails with "file is not a database".
+    void ConnectThenSpoilFile();
 };
 
 void TestSQLiteConnect::init() {
-    FPath = FDir.filePath(QStringLiteral("zoo.db"));
-    QFile::remove(FPath);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(FPath).constData(), &db);
-    char* error = nullptr;
-    if (sqlite3_exec(db, SchemaZoo, nullptr, nullptr, &error) != SQLITE_OK) qFatal("schema zoo: %s", error);
-    sqlite3_close(db);
+    FPath = MakeSqliteFile(FDir.filePath(QStringLiteral("zoo.db")), SchemaZoo);
     FConn = std::make_unique<TSQLiteDBConnectProperties>();
     FConn->SetServer(FPath);
 }
@@ -103,11 +102,9 @@ void TestSQLiteConnect::VerifyNoOpenStatement() {
         QVERIFY2(sqlite3_next_stmt(handle.get(), nullptr) == nullptr, "a statement was left unfinalised");
 }
 
-QString TestSQLiteConnect::MakeJunkFile() {
-    const QString junk = FDir.filePath("junk.db");
-    QFile file(junk);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'j')) != 4096) qFatal("junk file");
-    return junk;
+void TestSQLiteConnect::ConnectThenSpoilFile() {
+    FConn->Connect("");
+    WriteTestFile(FPath, QByteArray(4096, 'j'));
 }
 
 void TestSQLiteConnect::newConnection() {
@@ -186,6 +183,59 @@ void TestSQLiteConnect::cannotOpen() {
     }
     QVERIFY(!FConn->Connected());
     QVERIFY(!QFile::exists(missing));
+}
+
+using FileMaker = std::function<QByteArray(const QByteArray& database)>;
+Q_DECLARE_METATYPE(FileMaker)
+
+void TestSQLiteConnect::connectReadsTheFile_data() {
+    QTest::addColumn<FileMaker>("contents"); // the file's bytes, made from a sound database's bytes
+    QTest::addColumn<QString>("message");    // SQLite's text; empty when the file connects
+    const QByteArray header("SQLite format 3\0", 16);
+    // clang-format off
+    QTest::newRow("text file")           << FileMaker([](const QByteArray&) { return QByteArray(4096, 'j'); })
+                                         << "file is not a database";
+    QTest::newRow("junk after a header") << FileMaker([header](const QByteArray&) { return header + QByteArray(8192, '\x5a'); })
+                                         << "file is not a database";
+    QTest::newRow("truncated copy")      << FileMaker([](const QByteArray& db) { return db.left(db.size() / 2); })
+                                         << "database disk image is malformed";
+    QTest::newRow("zero bytes")          << FileMaker([](const QByteArray&) { return QByteArray(); })
+                                         << "";
+    QTest::newRow("sound copy")          << FileMaker([](const QByteArray& db) { return db; })
+                                         << "";
+    // clang-format on
+}
+
+// Connect reads the schema once: a file that is not a database fails there, with SQLite's own text, and
+// the connection stays closed. SQLite takes a file of zero bytes for an empty database.
+void TestSQLiteConnect::connectReadsTheFile() {
+    QFETCH(FileMaker, contents);
+    QFETCH(QString, message);
+    FConn->Connect("");
+    FConn->ExecSQL("create table big (x); with recursive c(n) as (select 1 union all select n + 1 from c "
+                   "where n < 2000) insert into big select randomblob(100) from c");
+    FConn->Disconnect();
+    const QString copy = FDir.filePath("copy.db");
+    WriteTestFile(copy, contents(ReadTestFile(FPath)));
+    FConn->SetServer(copy);
+    if (message.isEmpty()) {
+        FConn->Connect("");
+        QVERIFY(FConn->Connected());
+        QStringList tables;
+        FConn->GetTableNames(tables);
+        QCOMPARE(tables.contains("big"), ReadTestFile(copy).size() > 0);
+        return;
+    }
+    try {
+        FConn->Connect("");
+        QFAIL("connected to a file that is no database");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QVERIFY(!FConn->Connected());
+    // The statements that would open it again fail the same way and leave it closed too.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, FConn->OpenSQL("select 1"));
+    QVERIFY(!FConn->Connected());
 }
 
 void TestSQLiteConnect::openSqlRunsEveryStatement() {
@@ -366,8 +416,7 @@ void TestSQLiteConnect::tableAndViewNames() {
 }
 
 void TestSQLiteConnect::failingNameListClosesConnection() {
-    FConn->SetServer(MakeJunkFile());
-    FConn->Connect("");
+    ConnectThenSpoilFile();
     QStringList names{"kept"};
     try {
         FConn->GetTableNames(names);
@@ -379,8 +428,7 @@ void TestSQLiteConnect::failingNameListClosesConnection() {
     QCOMPARE(names, QStringList{"kept"});
 
     // A failing schema list leaves the connection open and nothing allocated.
-    FConn->Disconnect();
-    FConn->SetServer(FPath);
+    MakeSqliteFile(FPath, SchemaZoo);
     FConn->Connect("");
     try {
         FConn->GetColumns("v_broken");
@@ -397,20 +445,19 @@ Q_DECLARE_METATYPE(ConnectionCall)
 
 void TestSQLiteConnect::failingSchemaListLeavesConnectionOpen_data() {
     QTest::addColumn<ConnectionCall>("call");
-    QTest::newRow("columns") << ConnectionCall([](auto& c) { c.GetColumns("t"); });
-    QTest::newRow("indexes") << ConnectionCall([](auto& c) { c.GetIndexes("t"); });
-    QTest::newRow("triggers") << ConnectionCall([](auto& c) { c.GetTriggers("t"); });
-    QTest::newRow("foreign keys") << ConnectionCall([](auto& c) { c.GetForeignKeys("t"); });
-    QTest::newRow("meta sql") << ConnectionCall([](auto& c) { c.GetMetaSQL(dbmTable, "t"); });
-    QTest::newRow("open table") << ConnectionCall([](auto& c) { c.OpenTable("t", 0, 100); });
+    QTest::newRow("columns") << ConnectionCall([](auto& c) { c.GetColumns("pairs"); });
+    QTest::newRow("indexes") << ConnectionCall([](auto& c) { c.GetIndexes("pairs"); });
+    QTest::newRow("triggers") << ConnectionCall([](auto& c) { c.GetTriggers("pairs"); });
+    QTest::newRow("foreign keys") << ConnectionCall([](auto& c) { c.GetForeignKeys("pairs"); });
+    QTest::newRow("meta sql") << ConnectionCall([](auto& c) { c.GetMetaSQL(dbmTable, "pairs"); });
+    QTest::newRow("open table") << ConnectionCall([](auto& c) { c.OpenTable("pairs", 0, 100); });
 }
 
-// On a file that is not a database every statement fails with SQLite's text; none of these calls
+// On a file that is no longer a database every statement fails with SQLite's text; none of these calls
 // closes the connection, and none leaves a statement behind.
 void TestSQLiteConnect::failingSchemaListLeavesConnectionOpen() {
     QFETCH(ConnectionCall, call);
-    FConn->SetServer(MakeJunkFile());
-    FConn->Connect("");
+    ConnectThenSpoilFile();
     try {
         call(*FConn);
         QFAIL("no error");
@@ -479,6 +526,29 @@ void TestSQLiteConnect::compositeKeyColumnsAreKeys() {
     QCOMPARE(list->GetItem(1)->Comment, QStringLiteral("primary key"));
     QVERIFY(!list->GetItem(2)->IsKey);
     QVERIFY(!list->GetItem(0)->IsNull);
+}
+
+// The columns listed are those a row of the table shows: generated columns among them, the hidden
+// columns of a virtual table not.
+void TestSQLiteConnect::generatedColumnsAreColumns() {
+    FConn->Connect("");
+    FConn->ExecSQL("create table g (a, b integer not null, c as (a + b), d int as (a * b) stored);"
+                   "create virtual table ft using fts5 (body)");
+    auto list = FConn->GetColumns("g");
+    QStringList names;
+    for (qsizetype i = 0; i < list->Count(); ++i)
+        names << list->GetItem(i)->Field;
+    QCOMPARE(names, (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(FConn->OpenTable("g", 0, 1)->FieldCount(), 4);
+    QVERIFY(!list->GetItem(1)->IsNull);
+    QVERIFY(list->GetItem(2)->IsNull);
+    QCOMPARE(list->GetItem(3)->Datatype, QStringLiteral("INT"));
+    QVERIFY(!list->GetItem(3)->IsKey);
+    QVERIFY(list->GetItem(3)->Comment.isEmpty());
+
+    auto virtualColumns = FConn->GetColumns("ft");
+    QCOMPARE(virtualColumns->Count(), 1);
+    QCOMPARE(virtualColumns->GetItem(0)->Field, QStringLiteral("body"));
 }
 
 void TestSQLiteConnect::indexes() {

@@ -3,6 +3,7 @@
 #include "foundation/xShFolder.h"
 #include "foundation/xXML.h"
 #include "support/TempConfig.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -95,10 +96,7 @@ QList<TAttr> TestCmPropIni::SavedAttributes(TCustomProperties& props) {
 
 std::unique_ptr<TXMLIni> TestCmPropIni::StoreWith(const QString& attributes) {
     const QString fileName = FDir.filePath("load.xml");
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-    file.write(("<?xml version=\"1.0\"?>\r\n<Job " + attributes + "/>\r\n").toUtf8());
-    file.close();
+    WriteTestFile(fileName, ("<?xml version=\"1.0\"?>\r\n<Job " + attributes + "/>\r\n").toUtf8());
     auto ini = std::make_unique<TXMLIni>(fileName);
     ini->OpenKey("Job", false);
     return ini;

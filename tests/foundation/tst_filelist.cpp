@@ -1,6 +1,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FileList.h"
 #include "foundation/xHash.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@ QStringList Names(const TFileList& list) {
 void Fill(TFileList& list, const QStringList& names) {
     for (const QString& name : names)
         list.Add(name);
-}
-
-void MakeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 } // namespace
@@ -61,12 +57,12 @@ void TestFileList::initTestCase() {
     FRoot = QDir(FDir.path()).canonicalPath() + "/root/";
     QDir().mkpath(FRoot + "s/A");
     QDir().mkpath(FRoot + "s/a");
-    MakeFile(FRoot + ".hidden.db3");
-    MakeFile(FRoot + "s/A/u.db3");
-    MakeFile(FRoot + "s/a/v.db3");
-    MakeFile(FRoot + "s/z.db3");
-    MakeFile(FRoot + "x.db3");
-    MakeFile(FRoot + "y.txt");
+    WriteTestFile(FRoot + ".hidden.db3");
+    WriteTestFile(FRoot + "s/A/u.db3");
+    WriteTestFile(FRoot + "s/a/v.db3");
+    WriteTestFile(FRoot + "s/z.db3");
+    WriteTestFile(FRoot + "x.db3");
+    WriteTestFile(FRoot + "y.txt");
     QVERIFY(QFile::link(FRoot.chopped(1), FRoot + "s/loop"));
 }
 
@@ -267,7 +263,7 @@ void TestFileList::expandUnderBasePath() {
 void TestFileList::expandFollowsLinkedFilesToTheirTarget() {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
-    MakeFile(folder + "real.txt");
+    WriteTestFile(folder + "real.txt");
     QVERIFY(QFile::link(folder + "real.txt", folder + "alias.db3"));
     QVERIFY(QFile::link(folder + "real.db3", folder + "other.txt"));
     TFileList list;

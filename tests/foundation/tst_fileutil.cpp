@@ -3,6 +3,7 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/xFileUtil.h"
 #include "support/TempConfig.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,6 @@ TCharSet SetOf(const QString& members) {
     return set;
 }
 
-bool WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 class TestFileUtil : public QObject {
@@ -443,8 +435,8 @@ void TestFileUtil::pathExists() {
     QFETCH(QString, entry);
     QFETCH(bool, expected);
     QTemporaryDir dir;
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("file.txt")), "x"));
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("a*b")), "x"));
+    WriteTestFile(dir.filePath(QStringLiteral("file.txt")), "x");
+    WriteTestFile(dir.filePath(QStringLiteral("a*b")), "x");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("dangling"))));
     const QString path = entry.isEmpty() || entry.startsWith(u'/') ? entry : dir.path() + u'/' + entry;
@@ -465,11 +457,11 @@ void TestFileUtil::probeNeverTouchesExistingFile() {
     // Files that carry the names the probe would pick first.
     const QString first = dir.filePath(QStringLiteral(".Tmp$$$4242"));
     const QString second = dir.filePath(QStringLiteral(".Tmp$$$4242-1"));
-    QVERIFY(WriteFile(first, "keep me"));
-    QVERIFY(WriteFile(second, "me too"));
+    WriteTestFile(first, "keep me");
+    WriteTestFile(second, "me too");
     QVERIFY(IsFolderWritable(dir.path()));
-    QCOMPARE(ReadFile(first), QByteArray("keep me"));
-    QCOMPARE(ReadFile(second), QByteArray("me too"));
+    QCOMPARE(ReadTestFile(first), QByteArray("keep me"));
+    QCOMPARE(ReadTestFile(second), QByteArray("me too"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
@@ -523,7 +515,7 @@ void TestFileUtil::shellOpenHandsUrlToDesktop() {
     QFETCH(bool, inWorkFolder);
     QFETCH(QString, expectedUrl);
     QTemporaryDir dir;
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("help.html")), "<html/>"));
+    WriteTestFile(dir.filePath(QStringLiteral("help.html")), "<html/>");
     QList<QUrl> opened;
     UrlOpener::Replace replace([&](const QUrl& url) {
         opened.append(url);
@@ -570,7 +562,7 @@ void TestFileUtil::resolveShortcut() {
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(QStringLiteral("folder"), dir.filePath(QStringLiteral("relative-link"))));
     QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("absolute-link"))));
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("plain")), "x"));
+    WriteTestFile(dir.filePath(QStringLiteral("plain")), "x");
 
     QCOMPARE(ResolveShortcut(dir.filePath(QStringLiteral("relative-link"))), target);
     QCOMPARE(ResolveShortcut(dir.filePath(QStringLiteral("absolute-link"))), target);

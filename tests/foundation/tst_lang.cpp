@@ -1,4 +1,5 @@
 #include "foundation/xLang2009.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QLabel>
@@ -70,9 +71,7 @@ QByteArray Document(const QByteArray& body) {
 } // namespace
 
 void TestLang::WriteFile(const QString& name, const QByteArray& content) {
-    QFile file(FDir.filePath(name + ".XML"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    WriteTestFile(FDir.filePath(name + ".XML"), content);
 }
 
 std::unique_ptr<TLang> TestLang::LangWith(const QByteArray& body, const QString& language) {
@@ -248,9 +247,8 @@ void TestLang::languageFileNames() {
 
     QTemporaryDir dir;
     for (const QString& name : files) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Document("<Messages><Item Name=\"Which\" value=\"" + name.toUtf8() + "\"/></Messages>"));
+        WriteTestFile(dir.filePath(name), Document("<Messages><Item Name=\"Which\" value=\"" + name.toUtf8() +
+                                                   "\"/></Messages>"));
     }
     TLang lang(dir.path() + '/');
     lang.SetLanguage("Deutsch");

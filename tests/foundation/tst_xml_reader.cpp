@@ -1,4 +1,5 @@
 #include "foundation/xXML.h"
+#include "support/TestFiles.h"
 #include "tst_xml_dump.h"
 
 #include <QFile>
@@ -190,9 +191,7 @@ void TestXmlReader::missingAndEmptyFiles() {
     QVERIFY(!QFile::exists(missing));
 
     const QString empty = dir.filePath("empty.xml");
-    QFile file(empty);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    WriteTestFile(empty, QByteArray());
     auto fromEmpty = LoadXMLFile(empty);
     QCOMPARE(fromEmpty->Name(), QStringLiteral("Root"));
     QCOMPARE(fromEmpty->Count(), 0);
@@ -209,10 +208,7 @@ void TestXmlReader::missingAndEmptyFiles() {
 void TestXmlReader::loadFromFileReplacesChildren() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.xml");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<x/><y/>");
-    file.close();
+    WriteTestFile(path, "<x/><y/>");
     TxmlNode node("mine");
     node.SetAttr("k", "v");
     node.Add("old");

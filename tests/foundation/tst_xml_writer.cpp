@@ -1,4 +1,5 @@
 #include "foundation/xXML.h"
+#include "support/TestFiles.h"
 #include "tst_xml_dump.h"
 
 #include <QBuffer>
@@ -224,9 +225,7 @@ void TestXmlWriter::streamAndFileWriteTheSameBytes() {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.xml");
     root.SaveToFile(path);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), buffer.data());
+    QCOMPARE(ReadTestFile(path), buffer.data());
     QCOMPARE(buffer.data(), root.SaveToData());
 }
 
@@ -260,9 +259,7 @@ void TestXmlWriter::failedSaveKeepsTheOldFile() {
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(raised);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
+    QCOMPARE(ReadTestFile(path), old);
 }
 
 void TestXmlWriter::saveToMissingFolderRaises() {

@@ -2,6 +2,7 @@
 #include "foundation/XMLIni.h"
 #include "foundation/cmProp.h"
 #include "foundation/xXML.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,22 +21,11 @@ const char* const FixtureText = "<Desktop><FileMainForm Rect=\"[1,2,3,4]\" /></D
                                 "<a v=\"1\"><b /></a>\n"
                                 "<list><entry n=\"0\" /><other /><entry n=\"1\" /></list>\n";
 
-QByteArray ReadFile(const QString& Path) {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& Path, const QByteArray& Data) {
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    File.write(Data);
-}
-
 // A store over a file in a fresh folder, filled with the given text.
 struct Store {
     explicit Store(const QByteArray& Text = FixtureText) {
         Path = Dir.filePath(QStringLiteral("settings.xml"));
-        if (!Text.isNull()) WriteFile(Path, Text);
+        if (!Text.isNull()) WriteTestFile(Path, Text);
         Ini = std::make_shared<TXMLIni>(Path);
     }
 
@@ -727,7 +717,7 @@ void TestXMLIni::flushWritesNestedKeysThatReadBack() {
         Ini.WriteBool(QStringLiteral("Maximize"), true);
         QVERIFY(Ini.Flush());
     }
-    const QByteArray Text = ReadFile(Path);
+    const QByteArray Text = ReadTestFile(Path);
     QVERIFY(Text.contains("<desktop>\r\n"));
     QVERIFY(Text.contains("<FileMainForm Maximize=\"True\" />"));
     TXMLIni Again(Path);
@@ -737,15 +727,15 @@ void TestXMLIni::flushWritesNestedKeysThatReadBack() {
 
 void TestXMLIni::flushReadOnly() {
     Store S;
-    const QByteArray Before = ReadFile(S.Path);
+    const QByteArray Before = ReadTestFile(S.Path);
     QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
     S.Ini->SetReadOnly(true);
     QVERIFY(S.Ini->GetReadOnly());
     QVERIFY(!S.Ini->Flush());
-    QCOMPARE(ReadFile(S.Path), Before);
+    QCOMPARE(ReadTestFile(S.Path), Before);
     S.Ini->SetReadOnly(false);
     QVERIFY(S.Ini->Flush());
-    QVERIFY(ReadFile(S.Path).contains("<k />"));
+    QVERIFY(ReadTestFile(S.Path).contains("<k />"));
 }
 
 void TestXMLIni::flushToUnwritablePlace_data() {
@@ -761,12 +751,12 @@ void TestXMLIni::flushToUnwritablePlace() {
     QFETCH(QString, name);
     QFETCH(QString, folderMade);
     QTemporaryDir Dir;
-    WriteFile(Dir.filePath(QStringLiteral("file")), "old");
+    WriteTestFile(Dir.filePath(QStringLiteral("file")), "old");
     TXMLIni Ini(Dir.filePath(name));
     if (!folderMade.isEmpty()) QVERIFY(QDir(Dir.path()).mkpath(folderMade));
     QVERIFY(Ini.OpenKey(QStringLiteral("k"), true, -1));
     QVERIFY(!Ini.Flush());
-    QCOMPARE(ReadFile(Dir.filePath(QStringLiteral("file"))), QByteArray("old"));
+    QCOMPARE(ReadTestFile(Dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     if (!folderMade.isEmpty()) QVERIFY(QFileInfo(Dir.filePath(folderMade)).isDir());
 
     TXMLIni Bare(QStringLiteral("settings-without-folder.xml"));
@@ -777,7 +767,7 @@ void TestXMLIni::flushToUnwritablePlace() {
 void TestXMLIni::failedWriteKeepsOldFile() {
     // A file size limit makes the write fail part way through, as a full disk would.
     Store S;
-    const QByteArray Before = ReadFile(S.Path);
+    const QByteArray Before = ReadTestFile(S.Path);
     QVERIFY(S.Ini->OpenKey(QStringLiteral("big"), true, -1));
     S.Ini->WriteString(QStringLiteral("v"), QString(64 * 1024, QLatin1Char('x')));
 
@@ -792,34 +782,34 @@ void TestXMLIni::failedWriteKeepsOldFile() {
     std::signal(SIGXFSZ, OldHandler);
 
     QVERIFY(!Written);
-    QCOMPARE(ReadFile(S.Path), Before);
+    QCOMPARE(ReadTestFile(S.Path), Before);
     QVERIFY(S.Ini->Flush());
-    QVERIFY(ReadFile(S.Path).size() > 64 * 1024);
+    QVERIFY(ReadTestFile(S.Path).size() > 64 * 1024);
 }
 
 void TestXMLIni::releaseWithoutFlushLeavesFile() {
     Store S;
-    const QByteArray Before = ReadFile(S.Path);
+    const QByteArray Before = ReadTestFile(S.Path);
     QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
     S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("t"));
     S.Ini.reset();
-    QCOMPARE(ReadFile(S.Path), Before);
+    QCOMPARE(ReadTestFile(S.Path), Before);
 }
 
 void TestXMLIni::setFileName() {
     Store S;
     const QString Other = S.Dir.filePath(QStringLiteral("other.xml"));
-    WriteFile(Other, "<other />");
+    WriteTestFile(Other, "<other />");
     QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
     S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("2"));
 
     S.Ini->SetFileName(S.Path); // same name: written, nothing read back
-    QVERIFY(ReadFile(S.Path).contains("v=\"2\""));
+    QVERIFY(ReadTestFile(S.Path).contains("v=\"2\""));
     QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
 
     S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("3"));
     S.Ini->SetFileName(Other); // another name: old file written, new one read, root open
-    QVERIFY(ReadFile(S.Path).contains("v=\"3\""));
+    QVERIFY(ReadTestFile(S.Path).contains("v=\"3\""));
     QCOMPARE(S.Ini->GetFileName(), Other);
     QCOMPARE(S.OpenPath(), QStringLiteral("Root"));
     QVERIFY(S.Ini->FindKey(QStringLiteral("other")));
@@ -830,13 +820,13 @@ void TestXMLIni::reloadWritesAndMergeChangesNothing() {
     Store S;
     QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
     S.Ini->WriteString(QStringLiteral("v"), QStringLiteral("2"));
-    const QByteArray Before = ReadFile(S.Path);
+    const QByteArray Before = ReadTestFile(S.Path);
     S.Ini->MergeFileName(QStringLiteral("ignored.xml"));
-    QCOMPARE(ReadFile(S.Path), Before);
+    QCOMPARE(ReadTestFile(S.Path), Before);
     QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QString()), QStringLiteral("2"));
 
     S.Ini->Reload(); // writes the document and reads nothing back
-    QVERIFY(ReadFile(S.Path).contains("<a v=\"2\""));
+    QVERIFY(ReadTestFile(S.Path).contains("<a v=\"2\""));
     QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/SqliteDataSet.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,19 +8,6 @@
 #include <QTest>
 #include <limits>
 #include <sqlite3.h>
-
-// Makes a database file from SQL text with the plain C API, so the dataset is tested against a file it
-// did not write itself.
-static QString MakeDatabase(const QTemporaryDir& dir, const char* sql) {
-    const QString path = dir.filePath(QStringLiteral("test.db"));
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) qFatal("fixture: %s", error);
-    sqlite3_close(db);
-    return path;
-}
 
 class TestSqliteDataSet : public QObject {
     Q_OBJECT
@@ -52,11 +40,11 @@ private:
 };
 
 void TestSqliteDataSet::init() {
-    QFile::remove(FDir.filePath(QStringLiteral("test.db")));
-    FPath = MakeDatabase(FDir, "create table t(id integer primary key, name text, amount real, data blob);"
-                               "insert into t values(1, 'one', 1.5, x'00ff');"
-                               "insert into t values(2, null, null, null);"
-                               "insert into t values(9223372036854775807, 'max', 0.1, x'');");
+    FPath = MakeSqliteFile(FDir.filePath(QStringLiteral("test.db")),
+                           "create table t(id integer primary key, name text, amount real, data blob);"
+                           "insert into t values(1, 'one', 1.5, x'00ff');"
+                           "insert into t values(2, null, null, null);"
+                           "insert into t values(9223372036854775807, 'max', 0.1, x'');");
     FDb = std::make_unique<SqliteDatabase>();
     FDb->SetDatabaseName(FPath);
 }

@@ -6,8 +6,8 @@
 // File helpers shared by the tests. Each fails the whole test program (qFatal) when the file system
 // refuses, so a fixture that was not made never passes for an empty one.
 
-// Writes Data to Path, replacing the file.
-void WriteTestFile(const QString& Path, const QByteArray& Data);
+// Writes Data to Path, replacing the file (an empty file without Data).
+void WriteTestFile(const QString& Path, const QByteArray& Data = QByteArray());
 
 // The whole content of Path; empty when it cannot be read.
 QByteArray ReadTestFile(const QString& Path);
