@@ -30,6 +30,14 @@ QStringList ServerPaths(TProjectData& project) {
     return paths;
 }
 
+// A kind that names no scheme of its own.
+class NamelessProjectData : public TFileProjectData {
+public:
+    using TFileProjectData::TFileProjectData;
+    void InitScheme() override {}
+    QString FileFilter() const override { return "x"; }
+};
+
 bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
@@ -42,6 +50,7 @@ private slots:
     void init();
     void cleanup();
     void startUp();
+    void schemeNameFallsBackToProductName();
     void startUpOverDataFolder_data();
     void startUpOverDataFolder();
     void unreadableServerList_data();
@@ -53,6 +62,7 @@ private slots:
     void removeLastLeavesEmptyServers();
     void failedAddTakesElementOut();
     void failedRemovePutsElementBack();
+    void failedSaveLeavesOldFile();
     void pathsWrittenOnceAsUtf8_data();
     void pathsWrittenOnceAsUtf8();
     void unknownContentKept();
@@ -118,6 +128,23 @@ void TestProjectData::startUp() {
 
     FProject = nullptr;
     QVERIFY(!ProjectData && !ProjectMessageBus && !FileProjectData && !SQLiteProjectData);
+}
+
+void TestProjectData::schemeNameFallsBackToProductName() {
+    auto named = TProjectData::Create<NamelessProjectData>(SchemeFolder());
+    QCOMPARE(named->XMLScheme, QString("Tamberlouvian"));
+    QCOMPARE(named->DefaultServerClass(), QString("Tamberlouvian"));
+    named = nullptr;
+
+    ProductName.clear();
+    try {
+        TProjectData::Create<NamelessProjectData>(SchemeFolder());
+        QFAIL("a module without a scheme name was made");
+    } catch (const EAssertionFailed& e) {
+        QCOMPARE(e.Message(), QString("Assertion failure"));
+        QCOMPARE(e.UnitName(), QString("dmProject"));
+    }
+    QVERIFY(!ProjectData && !ProjectMessageBus && !FileProjectData);
 }
 
 void TestProjectData::startUpOverDataFolder_data() {
@@ -317,6 +344,21 @@ void TestProjectData::failedRemovePutsElementBack() {
     QVERIFY(token.expired());
     QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/a.db3", "/d/c.db3"}));
     QCOMPARE(FChanges->Data.size(), 4);
+}
+
+// A save refused by the file system keeps the file that was there.
+void TestProjectData::failedSaveLeavesOldFile() {
+    if (RunningAsRoot()) QSKIP("root writes into read-only folders");
+    Start();
+    FProject->AddDatabase("/d/a.db3");
+    const QByteArray before = ReadTestFile(ServersFile());
+    const QFileDevice::Permissions permissions = QFile::permissions(DataPath());
+    QVERIFY(QFile::setPermissions(DataPath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase("/d/b.db3"));
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->RemoveServer(FProject->FindDatabase("/d/a.db3")));
+    QFile::setPermissions(DataPath(), permissions);
+    QCOMPARE(ReadTestFile(ServersFile()), before);
+    QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});
 }
 
 void TestProjectData::pathsWrittenOnceAsUtf8_data() {
