@@ -1,0 +1,300 @@
+#include "platform/Skins.h"
+
+#include "foundation/AppErrors.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
+#include <vector>
+
+namespace Skins {
+namespace {
+
+// The colours of one skin's palette; the shades between (light, mid, dark) follow from the button colour.
+struct PaletteColours {
+    QRgb Window, WindowText, Base, AlternateBase, Text, Button, ButtonText, Highlight, HighlightedText;
+};
+
+QPalette MakePalette(const PaletteColours& c) {
+    QPalette palette{QColor(c.Button), QColor(c.Window)};
+    palette.setColor(QPalette::WindowText, QColor(c.WindowText));
+    palette.setColor(QPalette::Base, QColor(c.Base));
+    palette.setColor(QPalette::AlternateBase, QColor(c.AlternateBase));
+    palette.setColor(QPalette::Text, QColor(c.Text));
+    palette.setColor(QPalette::ButtonText, QColor(c.ButtonText));
+    palette.setColor(QPalette::Highlight, QColor(c.Highlight));
+    palette.setColor(QPalette::HighlightedText, QColor(c.HighlightedText));
+    palette.setColor(QPalette::ToolTipBase, QColor(0xFFFFE1));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::Link, QColor(0x0000FF));
+    const QColor disabled = palette.color(QPalette::Dark);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
+SkinLook Look(QRgb top, QRgb bottom, QRgb outer, QRgb innerLight, QRgb innerShade, QRgb text) {
+    return SkinLook{QColor(top),        QColor(bottom), QColor(outer), QColor(innerLight),
+                    QColor(innerShade), QColor(outer),  QColor(text)};
+}
+
+// The amber of hot, pressed and selected parts that the three Office 2007 skins share.
+const SkinLook OfficeHot = Look(0xFFFCE6, 0xFFD976, 0xDBCE99, 0xFFFFF7, 0xFFE8A6, 0x000000);
+const SkinLook OfficePressed = Look(0xF7B973, 0xFDDC92, 0x8E8165, 0xE9A65F, 0xFFE7AE, 0x000000);
+const SkinLook OfficeSelected = Look(0xFFF2C8, 0xFFD56F, 0xC2A35B, 0xFFFAE6, 0xFFE29A, 0x000000);
+
+std::vector<Skin> MakeSkins() {
+    std::vector<Skin> skins;
+    // Looks in the order of SkinPart: ButtonNormal, ButtonHot, ButtonPressed, ItemSelected, TabNormal,
+    // TabHot, TabChecked.
+    // clang-format off
+    skins.push_back({"Office 2007 Blue", "Fusion",
+        MakePalette({0xD6E4F5, 0x000000, 0xFFFFFF, 0xF3F7FC, 0x000000, 0xE3EDFA, 0x15428B, 0xC3DCF9, 0x000000}),
+        {Look(0xF8FBFF, 0xD9E7F8, 0x8DB2E3, 0xFFFFFF, 0xE7F0FB, 0x15428B), OfficeHot, OfficePressed, OfficeSelected,
+         Look(0xEAF2FC, 0xCBDDF5, 0x8BA0BC, 0xF8FBFF, 0xDCE8F8, 0x15428B),
+         Look(0xFFFBEA, 0xFFE6A0, 0x8BA0BC, 0xFFFFFF, 0xFFF0C4, 0x000000),
+         Look(0xFFFFFF, 0xE8F1FC, 0x8BA0BC, 0xFFFFFF, 0xF1F6FD, 0x000000)}});
+    skins.push_back({"Office 2007 Silver", "Fusion",
+        MakePalette({0xE5E9EE, 0x000000, 0xFFFFFF, 0xF4F5F7, 0x000000, 0xEEF1F4, 0x2E2E2E, 0xC8D6E5, 0x000000}),
+        {Look(0xFBFBFC, 0xDCE0E6, 0xA4ABB5, 0xFFFFFF, 0xEBEDF0, 0x3B3B3B), OfficeHot, OfficePressed, OfficeSelected,
+         Look(0xF2F3F5, 0xD9DDE3, 0xA0A7B1, 0xFFFFFF, 0xE6E8EC, 0x3B3B3B),
+         Look(0xFFFBEA, 0xFFE6A0, 0xA0A7B1, 0xFFFFFF, 0xFFF0C4, 0x000000),
+         Look(0xFFFFFF, 0xEDEFF2, 0xA0A7B1, 0xFFFFFF, 0xF5F6F8, 0x000000)}});
+    skins.push_back({"Office 2007 Black", "Fusion",
+        MakePalette({0x3C3F44, 0xF0F0F0, 0xFFFFFF, 0xF1F2F4, 0x000000, 0x5A5F66, 0xFFFFFF, 0x6A8BB5, 0xFFFFFF}),
+        {Look(0x767B82, 0x4D5157, 0x2B2D31, 0x8E939A, 0x575B61, 0xFFFFFF), OfficeHot, OfficePressed, OfficeSelected,
+         Look(0x6B7078, 0x4A4E54, 0x2D2F33, 0x80858C, 0x52565C, 0xFFFFFF),
+         Look(0xFFFBEA, 0xFFE6A0, 0x2D2F33, 0xFFFFFF, 0xFFF0C4, 0x000000),
+         Look(0xFFFFFF, 0xE2E4E8, 0x2D2F33, 0xFFFFFF, 0xEEEFF1, 0x000000)}});
+    skins.push_back({"Aluminum", "Fusion",
+        MakePalette({0xDDDDDD, 0x000000, 0xFFFFFF, 0xF3F3F3, 0x000000, 0xE6E6E6, 0x000000, 0xB5D5FF, 0x000000}),
+        {Look(0xFDFDFD, 0xCFCFCF, 0x8C8C8C, 0xFFFFFF, 0xE2E2E2, 0x000000),
+         Look(0xFFFFFF, 0xDCE9F8, 0x6F8EB7, 0xFFFFFF, 0xE9F1FB, 0x000000),
+         Look(0xB9D3F3, 0x7FAEE8, 0x4F71A0, 0x9FBFE8, 0xC9DDF6, 0x000000),
+         Look(0xC7DDF8, 0x9EC2F0, 0x6F95C7, 0xDDEAFB, 0xB5D0F3, 0x000000),
+         Look(0xF0F0F0, 0xD2D2D2, 0x8C8C8C, 0xFFFFFF, 0xE0E0E0, 0x000000),
+         Look(0xFFFFFF, 0xE4EDF8, 0x8C8C8C, 0xFFFFFF, 0xF0F5FB, 0x000000),
+         Look(0xFFFFFF, 0xF4F4F4, 0x8C8C8C, 0xFFFFFF, 0xFAFAFA, 0x000000)}});
+    skins.push_back({"Human", "Fusion",
+        MakePalette({0xEFEBE7, 0x3C3B37, 0xFFFFFF, 0xF7F4F1, 0x000000, 0xE6DED5, 0x3C3B37, 0xF07746, 0xFFFFFF}),
+        {Look(0xF8F5F2, 0xDDD2C6, 0xA38F7A, 0xFFFFFF, 0xEAE2D9, 0x3C3B37),
+         Look(0xFFF9F3, 0xF3D7BC, 0xD18E56, 0xFFFFFF, 0xF8E6D4, 0x000000),
+         Look(0xE8B88A, 0xF6D5B4, 0x9C5F2F, 0xD9A475, 0xFAE3CC, 0x000000),
+         Look(0xFCC9A0, 0xF39A62, 0xC8642A, 0xFEDDC3, 0xF5AE80, 0x000000),
+         Look(0xF1ECE6, 0xDCD0C3, 0xA38F7A, 0xFFFFFF, 0xE6DDD3, 0x3C3B37),
+         Look(0xFFF8F0, 0xF5DFC8, 0xA38F7A, 0xFFFFFF, 0xF9EADB, 0x000000),
+         Look(0xFFFFFF, 0xF6F1EC, 0xA38F7A, 0xFFFFFF, 0xFAF7F4, 0x000000)}});
+    // clang-format on
+    return skins;
+}
+
+struct Registry {
+    std::vector<Skin> Skins = MakeSkins();
+    std::size_t CurrentIndex = 0; // the default skin stands first
+    std::vector<std::weak_ptr<std::function<void()>>> Subscribers;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+Skin* FindMutable(const QString& name) {
+    for (Skin& skin : TheRegistry().Skins)
+        if (skin.Name == name) return &skin;
+    return nullptr;
+}
+
+void Notify() {
+    auto& subscribers = TheRegistry().Subscribers;
+    std::erase_if(subscribers, [](const auto& entry) { return entry.expired(); });
+    // A callback may subscribe or unsubscribe: run over a copy of the live ones.
+    std::vector<std::shared_ptr<std::function<void()>>> callbacks;
+    for (const auto& entry : subscribers)
+        if (auto callback = entry.lock()) callbacks.push_back(std::move(callback));
+    for (const auto& callback : callbacks)
+        AppErrors::Guard(*callback);
+}
+
+SkinPart ButtonPart(const QStyle::State state) {
+    if (state & (QStyle::State_Sunken | QStyle::State_On)) return SkinPart::ButtonPressed;
+    if ((state & QStyle::State_MouseOver) && (state & QStyle::State_Enabled)) return SkinPart::ButtonHot;
+    return SkinPart::ButtonNormal;
+}
+
+SkinPart TabPart(const QStyle::State state) {
+    if (state & QStyle::State_Selected) return SkinPart::TabChecked;
+    if (state & QStyle::State_MouseOver) return SkinPart::TabHot;
+    return SkinPart::TabNormal;
+}
+
+// The application style of a skin: its base style, with push buttons and the tabs of tab bars along the
+// top painted in the skin's looks, and selections of item views that cover the items alone.
+class SkinStyle : public QProxyStyle {
+public:
+    explicit SkinStyle(QStyle* base) : QProxyStyle(base) {}
+
+    QPalette standardPalette() const override { return Current().Palette; }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        // A selection covers the item alone, not the tree's branch lines beside it.
+        if (hint == SH_ItemView_ShowDecorationSelected) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelButtonCommand) {
+            SkinLook look = Current().Look(ButtonPart(option->state));
+            // A button that Enter or the keyboard would press shows the hot look's frame.
+            const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            const bool isDefault = button && (button->features & QStyleOptionButton::DefaultButton);
+            if ((option->state & State_HasFocus) || isDefault) {
+                const SkinLook& hot = Current().Look(SkinPart::ButtonHot);
+                look.BorderOuterTopLeft = hot.BorderOuterTopLeft;
+                look.BorderOuterBottomRight = hot.BorderOuterBottomRight;
+            }
+            PaintLook(*painter, option->rect, look);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (tab && tab->shape == QTabBar::RoundedNorth) {
+            const SkinLook& look = Current().Look(TabPart(tab->state));
+            if (element == CE_TabBarTabShape) {
+                if (tab->state & State_Selected) {
+                    // The checked tab opens into its page: its bottom lines fall outside the tab.
+                    painter->save();
+                    painter->setClipRect(tab->rect);
+                    PaintLook(*painter, tab->rect.adjusted(0, 0, 0, 2), look);
+                    painter->restore();
+                } else {
+                    PaintLook(*painter, tab->rect.adjusted(0, 2, 0, 0), look);
+                }
+                return;
+            }
+            if (element == CE_TabBarTabLabel) {
+                QStyleOptionTab label(*tab);
+                label.palette.setColor(QPalette::WindowText, look.Text);
+                label.palette.setColor(QPalette::ButtonText, look.Text);
+                QProxyStyle::drawControl(element, &label, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+void FillLine(QPainter& painter, const QRect& line, const QColor& colour) {
+    if (colour.isValid()) painter.fillRect(line, colour);
+}
+
+// The four sides of a rectangle as one-pixel lines: lit top and left, shaded bottom and right.
+void PaintFrame(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    FillLine(painter, QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    FillLine(painter, QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    FillLine(painter, QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    FillLine(painter, QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
+} // namespace
+
+QStringList Names() {
+    QStringList names;
+    for (const Skin& skin : TheRegistry().Skins)
+        names << skin.Name;
+    return names;
+}
+
+QString DefaultName() {
+    return QStringLiteral("Office 2007 Blue");
+}
+
+const Skin* Find(const QString& name) {
+    return FindMutable(name);
+}
+
+const Skin& Current() {
+    Registry& registry = TheRegistry();
+    return registry.Skins[registry.CurrentIndex];
+}
+
+QString CurrentName() {
+    return Current().Name;
+}
+
+bool SetCurrent(const QString& name) {
+    Registry& registry = TheRegistry();
+    const Skin* skin = Find(name);
+    if (!skin) return false;
+    registry.CurrentIndex = static_cast<std::size_t>(skin - registry.Skins.data());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QApplication::setStyle(CreateStyle());
+        QApplication::setPalette(skin->Palette);
+    }
+    Notify();
+    return true;
+}
+
+void SetLook(const QString& skinName, SkinPart part, const SkinLook& look) {
+    if (Skin* skin = FindMutable(skinName)) skin->Looks[static_cast<std::size_t>(part)] = look;
+}
+
+QStyle* CreateStyle() {
+    QStyle* base = QStyleFactory::create(Current().StyleName);
+    if (!base) base = QStyleFactory::create(QStringLiteral("Fusion"));
+    return new SkinStyle(base);
+}
+
+void PaintLook(QPainter& painter, const QRect& rect, const SkinLook& look) {
+    if (look.BodyTop.isValid()) {
+        if (look.BodyBottom.isValid()) {
+            QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+            gradient.setColorAt(0, look.BodyTop);
+            gradient.setColorAt(1, look.BodyBottom);
+            painter.fillRect(rect, gradient);
+        } else {
+            painter.fillRect(rect, look.BodyTop);
+        }
+    }
+    PaintFrame(painter, rect, look.BorderOuterTopLeft, look.BorderOuterBottomRight);
+    PaintFrame(painter, rect.adjusted(1, 1, -1, -1), look.BorderInnerTopLeft, look.BorderInnerBottomRight);
+}
+
+Subscription::Subscription(std::shared_ptr<std::function<void()>> callback)
+    : FCallback(std::move(callback)) {}
+
+Subscription::~Subscription() {
+    Release();
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Release();
+        FCallback = std::move(other.FCallback);
+    }
+    return *this;
+}
+
+void Subscription::Release() {
+    // The registry keeps only a weak reference: dropping ours ends the subscription.
+    FCallback.reset();
+}
+
+Subscription OnChange(std::function<void()> callback) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(callback));
+    TheRegistry().Subscribers.push_back(shared);
+    return Subscription(std::move(shared));
+}
+
+} // namespace Skins
