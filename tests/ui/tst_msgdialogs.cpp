@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ private slots:
     void formatMessage_data();
     void formatMessage();
     void longMessageIsCut();
+    void centredOnTheMainWindow();
 
 private:
     // Writes the language "Test" with the given "Messages" items and makes it the help module's.
@@ -459,6 +461,22 @@ void TestMsgDialogs::longMessageIsCut() {
     QCOMPARE(dialog.size(), QSize(307, 142));
     QCOMPARE(dialog.lbMessage->size(), QSize(190, 64));
     SaveWidgetPicture(&dialog, "msgdialog_long_text");
+}
+
+void TestMsgDialogs::centredOnTheMainWindow() {
+    QMainWindow window;
+    window.setGeometry(120, 80, 900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPoint centre;
+    ModalRunner::Replace answer([&](QDialog& dialog) {
+        dialog.show();
+        centre = dialog.geometry().center();
+        return int(mrOk);
+    });
+    ShowMsg("Centred", "", TMsgDlgType::mtInformation);
+    QVERIFY2((centre - window.geometry().center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
 }
 
 QTEST_MAIN(TestMsgDialogs)
