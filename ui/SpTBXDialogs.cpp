@@ -78,7 +78,7 @@ public:
                 out += c;
                 continue;
             }
-            if (!Spec(out)) return std::nullopt;
+            if (!Placeholder(out)) return std::nullopt;
         }
         return out;
     }
@@ -138,15 +138,15 @@ private:
                id == QMetaType::UShort || id == QMetaType::UChar;
     }
 
-    // One specification after its "%"; the text it makes is appended to out.
-    bool Spec(QString& out) {
+    // One placeholder after its "%"; the text it makes is appended to out.
+    bool Placeholder(QString& out) {
         if (AtEnd()) return false;
         if (Peek() == u'%') {
             ++FPos;
             out += u'%';
             return true;
         }
-        // An index ("%1:s") sets the argument that this and the following specifications read.
+        // An index ("%1:s") sets the argument that this and the following placeholders read.
         const qsizetype start = FPos;
         const qsizetype startArg = FArg;
         int index = 0;
