@@ -1,12 +1,88 @@
+#include "database/DBProducer.h"
+#include "database/SQLiteData.h"
+#include "database/dmSQLite.h"
+#include "foundation/AppErrors.h"
+#include "foundation/ClassMan.h"
+#include "foundation/ProductName.h"
+#include "ui/DataView.h"
+#include "ui/FileMain.h"
+#include "ui/cmDataView.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+
+// The application-wide exception handler: whatever an event handler lets through is shown, and the
+// message loop goes on.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            AppErrors::HandleCurrentException();
+            return false;
+        }
+    }
+};
+
+// Shows an error in a plain message box over the active window. An error raised while one is shown is
+// only logged, so a failing paint cannot stack boxes.
+void ShowError(const QString& message) {
+    static bool showing = false;
+    if (showing) {
+        qWarning().noquote() << message;
+        return;
+    }
+    showing = true;
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec(); // TODO(dialogs): ModalRunner::Exec
+    showing = false;
+}
+
+// The page classes; pages register here as they are built.
+void RegisterFrames() {}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tamberlouvian");
-    QMainWindow window;
-    window.setWindowTitle("VorTundrel Tamberlouvian");
-    window.resize(900, 600);
-    window.show();
-    return QApplication::exec();
+    // The registries, in the order of start-up: classes, producers and the server kind, view lists, pages.
+    TClassManagerScope classes;
+    TViewManagerScope views;
+    RegisterProducers();
+    RegisterSQLiteServer();
+    RegisterDataViews();
+    RegisterFrames();
+
+    ProductName = QStringLiteral("Tamberlouvian");
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(ProductName);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("VorTundrel Tamberlouvian"));
+    AppErrors::SetHandler(ShowError);
+
+    // The modules, in order; freed in the reverse order: the window, the project data module, the help
+    // module, and the registries last.
+    // TODO(dialogs): the help module first.
+    std::unique_ptr<TSQLiteProjectData> project;
+    std::unique_ptr<TFileMainForm> window;
+    try {
+        project = TProjectData::Create<TSQLiteProjectData>();
+        window = TMainForm::Create<TFileMainForm>();
+    } catch (...) {
+        AppErrors::HandleCurrentException();
+        return 1;
+    }
+    window->show();
+    if (!project->ServersProblem().isEmpty())
+        QMetaObject::invokeMethod(
+            window.get(), [text = project->ServersProblem()] { ShowError(text); }, Qt::QueuedConnection);
+    const int result = QApplication::exec();
+    window.reset();
+    project.reset();
+    return result;
 }

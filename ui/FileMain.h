@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/Main.h"
+
+class QSplitter;
+
+// The main window the program makes: the plain main window with the file browser under the tree.
+class TFileMainForm : public TMainForm {
+    Q_OBJECT
+public:
+    explicit TFileMainForm(QWidget* parent = nullptr);
+    ~TFileMainForm() override;
+
+    QSplitter* spFiles = nullptr;
+    QWidget* FilesFrame = nullptr; // TODO(files): TFilesFrame once it lands
+
+protected:
+    void CreateLayout() override;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "foundation/xUtils.h"
+
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+
+class TCommonFrame;
+
+// The tab control of the main window's pages and the tabs' own colours and painting.
+
+// Where the hues of new tabs come from: whole numbers from 0 to 359, random unless a test scripts them.
+namespace TabHues {
+
+using Source = std::function<int()>;
+
+int Next();
+
+// While alive, Next() calls the given source.
+class Replace {
+public:
+    explicit Replace(Source source);
+    ~Replace();
+    Replace(const Replace&) = delete;
+    Replace& operator=(const Replace&) = delete;
+
+private:
+    Source FPrevious;
+};
+
+} // namespace TabHues
+
+// The colour of a hue, saturation and lightness as the tabs use it (all three fractions; the hue is
+// brought once into 0..1, saturation and lightness are clamped into 0..1).
+TColor TabHSLToColor(double Hue, double Saturation, double Lightness);
+
+// The sheet of one page tab: it holds the page, filling it, and the tab's two gradient colours.
+class TPageItem : public QWidget {
+    Q_OBJECT
+public:
+    // Picks the colours against the last tab of AOwner; the sheet is not yet one of its tabs.
+    explicit TPageItem(QTabWidget* AOwner);
+    ~TPageItem() override;
+
+    TColor FColorTop = 0;
+    TColor FColorBottom = 0;
+    // The page on the sheet; set once, when the page is placed.
+    QPointer<TCommonFrame> Frame;
+
+    // Places the page on the sheet, filling it.
+    void SetFrame(TCommonFrame* AFrame);
+
+private:
+    void PickTabColors(QTabWidget* AOwner);
+};
+
+// The bar of the page tabs, painting each tab in its own colours: a vertical gradient from its top to its
+// bottom colour, both darkened on the active and on the hovered tab, a light blue outline open at the
+// bottom, and a gold line along the top of the active tab. The active caption is bold and black, the others
+// normal and dark grey. Tabs have close buttons and are reordered by dragging.
+class TPageTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TPageTabBar(QWidget* parent = nullptr);
+
+    // The tab under the mouse, -1 for none.
+    int HotIndex() const { return FHotIndex; }
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void TabDrawItem(QPainter& Canvas, int Index);
+    void SetHotIndex(int Index);
+
+    int FHotIndex = -1;
+    int FPressedIndex = -1;
+    QPoint FPressPos;
+    bool FDragging = false;
+};
+
+// The tab control of the pages: sheets are TPageItems, the bar a TPageTabBar.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget* parent = nullptr);
+
+    TPageTabBar* PageTabBar() const { return static_cast<TPageTabBar*>(tabBar()); }
+    // The sheet of a tab; null for an index outside the tabs.
+    TPageItem* Item(int Index) const;
+};

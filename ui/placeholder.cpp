@@ -1,1 +1,0 @@
-// Placeholder so the ui library builds before its first unit lands.
