@@ -4,9 +4,11 @@
 #include "foundation/AppErrors.h"
 #include "foundation/ClassMan.h"
 #include "foundation/ProductName.h"
+#include "platform/ModalRunner.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
 #include "ui/cmDataView.h"
+#include "ui/dmHelp2.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -41,7 +43,7 @@ void ShowError(const QString& message) {
     showing = true;
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
                     QMessageBox::Ok, QApplication::activeWindow());
-    box.exec(); // TODO(dialogs): ModalRunner::Exec
+    ModalRunner::Exec(box);
     showing = false;
 }
 
@@ -67,10 +69,11 @@ int main(int argc, char* argv[]) {
 
     // The modules, in order; freed in the reverse order: the window, the project data module, the help
     // module, and the registries last.
-    // TODO(dialogs): the help module first.
+    std::unique_ptr<TDataModuleHelp> help;
     std::unique_ptr<TSQLiteProjectData> project;
     std::unique_ptr<TFileMainForm> window;
     try {
+        help = std::make_unique<TDataModuleHelp>();
         project = TProjectData::Create<TSQLiteProjectData>();
         window = TMainForm::Create<TFileMainForm>();
     } catch (...) {
@@ -84,5 +87,6 @@ int main(int argc, char* argv[]) {
     const int result = QApplication::exec();
     window.reset();
     project.reset();
+    help.reset();
     return result;
 }

@@ -9,8 +9,13 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xForm.h"
+#include "platform/ModalRunner.h"
+#include "platform/Pictures.h"
+#include "platform/Skins.h"
 #include "ui/PictureBox.h"
 #include "ui/cmFrame.h"
+#include "ui/dmHelp2.h"
+#include "ui/vtSpTBX.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,7 +40,6 @@ const QString DesktopKey = QStringLiteral("Desktop");
 const QString MainWindowKey = QStringLiteral("desktop\\mainwindow");
 const QString ShowQuestValue = QStringLiteral("ShowQuest");
 const QString TreeValue = QStringLiteral("tree");
-const QString EmptyImageFile = QStringLiteral(":/images/empty.svg"); // "EMPTYIMAGE"
 
 // Neither the tree nor the page area is ever narrower than this.
 constexpr int MinPanelWidth = 30;
@@ -52,9 +56,20 @@ QFont TabFont() {
     return FirstInstalled({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 8);
 }
 
-// Modal boxes of the main window. TODO(dialogs): ModalRunner::Exec once it lands, so tests answer them.
-int RunModal(QDialog& Dialog) {
-    return Dialog.exec();
+// The look of the active tab of the tab controls that take their tabs from the skin (the nested tabs of
+// object pages): a warm light body over the skin's own text colour.
+void AdjustCheckedTabLook() {
+    const Skins::Skin* skin = Skins::Find(Skins::DefaultName());
+    if (!skin) return;
+    Skins::SkinLook look = skin->Look(Skins::SkinPart::TabChecked);
+    const QColor grey(128, 128, 128);
+    look.BodyTop = QColor(0xFF, 0xFD, 0xF0);
+    look.BodyBottom = QColor(0xFF, 0xF9, 0xD2);
+    look.BorderOuterTopLeft = grey;
+    look.BorderInnerTopLeft = QColor(0xFF, 0xFD, 0xF0);
+    look.BorderInnerBottomRight = QColor(0xDF, 0xD4, 0xB0);
+    look.BorderOuterBottomRight = grey;
+    Skins::SetLook(skin->Name, Skins::SkinPart::TabChecked, look);
 }
 
 } // namespace
@@ -147,10 +162,16 @@ void TMainForm::CreateMenus() {
     miView = tbMenu->addMenu(QStringLiteral("View"));
     sgiSkins = new QActionGroup(this);
     sgiSkins->setExclusive(true);
-    // TODO(dialogs): one checkable item per skin (Skins::Names), choosing one applies it.
+    for (const QString& name : Skins::Names()) {
+        QAction* item = miView->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == Skins::CurrentName());
+        sgiSkins->addAction(item);
+        connect(item, &QAction::triggered, this, [name] { Skins::SetCurrent(name); });
+    }
 
     miHelp = tbMenu->addMenu(QStringLiteral("Help"));
-    // TODO(dialogs): the items of the help module's menu.
+    if (DataModuleHelp) miHelp->addActions(DataModuleHelp->pmHelp->actions());
 }
 
 void TMainForm::ApplyFonts() {
@@ -169,7 +190,8 @@ void TMainForm::ApplyFonts() {
 void TMainForm::FormCreate() {
     Assert(ProjectData != nullptr, QStringLiteral("Project data module is nil"), "Main");
     CreateLayout();
-    // TODO(dialogs): Skins::SetCurrent(Skins::DefaultName()) and the adjusted checked-tab look.
+    Skins::SetCurrent(Skins::DefaultName());
+    AdjustCheckedTabLook();
     setWindowTitle(QGuiApplication::applicationDisplayName());
     const std::shared_ptr<IMessageBus> bus = ProjectData->Bus();
     bus->Subscribe(QStringList{QStringLiteral("server.connect"), QStringLiteral("request.sql.editor")},
@@ -181,7 +203,7 @@ void TMainForm::FormCreate() {
     connect(pgMain, &QTabWidget::currentChanged, this,
             [this](int index) { AppErrors::Guard([&] { pgMainActiveTabChanging(index); }); });
     connect(spTree, &QSplitter::splitterMoved, this, [this] { FTreeWidth = spTree->sizes().value(0); });
-    // TODO(tree): SkinVirtualTrees(this) once the skinned tree painting lands.
+    SkinVirtualTrees(this);
     FTreeWidth = FDefaultTreeWidth;
     LoadDesktop();
 }
@@ -239,7 +261,7 @@ TCommonFrame* TMainForm::AddPage(const TClassRef& FrameClass, const QString& Cap
     Assert(created != nullptr, QStringLiteral("Frame not found: ") + FrameClass.Name(), "Main");
     TCommonFrame* page = created.release(); // the sheet owns it from here
     item->SetFrame(page);
-    // TODO(tree): SkinVirtualTrees(page) once the skinned tree painting lands.
+    SkinVirtualTrees(page);
     const int index = pgMain->addTab(item.release(), Caption);
     pgMain->setCurrentIndex(index);
     UpdateEmptyImage();
@@ -286,9 +308,9 @@ void TMainForm::UpdateEmptyImage() {
     }
     pgMain->hide();
     if (FEmptyImage) return;
-    FEmptyImage = new TPictureBox(
-        EmptyImageFile, QMargins(EmptyImageMargin, EmptyImageMargin, EmptyImageMargin, EmptyImageMargin),
-        pnView);
+    const int margin = EmptyImageMargin;
+    FEmptyImage = new TPictureBox(Pictures::ResourceOf(QStringLiteral("EMPTYIMAGE")),
+                                  QMargins(margin, margin, margin, margin), pnView);
     FEmptyImage->setObjectName(QStringLiteral("EmptyImage"));
     pnView->layout()->addWidget(FEmptyImage);
     FEmptyImage->show();
@@ -389,7 +411,7 @@ void TMainForm::FeedbackPrompt() {
                                        "know\nwhat to improve!"),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("FeedbackQuestion"));
-    if (RunModal(box) != QMessageBox::Ok) return;
+    if (ModalRunner::Exec(box) != QMessageBox::Ok) return;
     // The link failing must not keep the window open or its settings unsaved: it is only reported.
     AppErrors::Guard([] {
         const QUrl url(FeedbackUrl());
@@ -402,5 +424,5 @@ void TMainForm::ShowCloseError(const QString& Message) {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("CloseError"));
-    RunModal(box);
+    ModalRunner::Exec(box);
 }

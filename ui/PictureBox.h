@@ -3,8 +3,6 @@
 #include <QMargins>
 #include <QWidget>
 
-class QSvgRenderer;
-
 // A picture that fills its widget inside the given margins, as large as fits, centred and keeping its
 // proportions. A picture that cannot be read leaves the widget empty.
 class TPictureBox : public QWidget {
@@ -14,12 +12,13 @@ public:
     ~TPictureBox() override;
 
     // False when the picture could not be read.
-    bool HasPicture() const;
+    bool HasPicture() const { return FHasPicture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QSvgRenderer* FRenderer;
+    QString FFileName;
     QMargins FMargins;
+    bool FHasPicture;
 };

@@ -4,17 +4,29 @@
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBusIntf.h"
 #include "foundation/ProductName.h"
+#include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
+#include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
+#include "platform/ModalRunner.h"
+#include "platform/Skins.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
 #include "ui/cmFrame.h"
+#include "ui/dmHelp2.h"
 
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +62,18 @@ public:
     }
 };
 
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// The texts of a menu's visible items.
+QStringList VisibleItems(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible() && !action->isSeparator()) items << action->text();
+    return items;
+}
+
 QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, TxmlNode* scheme = nullptr) {
     return QVariantList{name, QVariant::fromValue(item), ObjectToVariant(scheme)};
 }
@@ -59,6 +83,7 @@ QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, Tx
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void defaultPlacement_data();
@@ -77,8 +102,23 @@ private slots:
     void tabPainting();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
+    void closeKeepsDesktopAndAsksOnce();
+    void lowerCaseDesktopElement();
+    void feedbackAnswers_data();
+    void feedbackAnswers();
+    void failedSaveIsShownAndCloseCompletes_data();
+    void failedSaveIsShownAndCloseCompletes();
+    void menus();
+    void helpItemFollowsHelpFile_data();
+    void helpItemFollowsHelpFile();
 
 private:
+    // Answers every modal box: the feedback question with FFeedbackAnswer, anything else with OK; each
+    // box's object name and text are logged.
+    void AnswerBoxes();
+    void CloseWindow();
+    QString DesktopFile() const { return FProject->DataPath() + "desktop.xml"; }
+
     void StartWindow();
     std::shared_ptr<IDataItem> Server(int index);
     std::shared_ptr<IDataItem> Table(int serverIndex, const QString& name);
@@ -95,7 +135,17 @@ private:
     std::unique_ptr<TSQLiteProjectData> FProject;
     std::unique_ptr<TFileMainForm> FWindow;
     std::unique_ptr<cmProducer::TDataList> FServers;
+    std::optional<ModalRunner::Replace> FBoxes;
+    std::optional<UrlOpener::Replace> FOpener;
+    QStringList FBoxLog;
+    QStringList FOpened;
+    int FFeedbackAnswer = QMessageBox::Ok;
+    bool FLinkOpens = true;
 };
+
+void TestMainWindow::initTestCase() {
+    QGuiApplication::setApplicationDisplayName("VorTundrel Tamberlouvian");
+}
 
 void TestMainWindow::init() {
     FConfig.emplace();
@@ -112,9 +162,33 @@ void TestMainWindow::init() {
     TestPage::Log.clear();
     ProductName = "Tamberlouvian";
     FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    AnswerBoxes();
+}
+
+void TestMainWindow::AnswerBoxes() {
+    FBoxLog.clear();
+    FOpened.clear();
+    FFeedbackAnswer = QMessageBox::Ok;
+    FLinkOpens = true;
+    FBoxes.emplace([this](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        FBoxLog << dialog.objectName() + ": " + (box ? box->text() : QString());
+        return dialog.objectName() == "FeedbackQuestion" ? FFeedbackAnswer : int(QMessageBox::Ok);
+    });
+    FOpener.emplace([this](const QUrl& url) {
+        FOpened << url.toString();
+        return FLinkOpens;
+    });
+}
+
+void TestMainWindow::CloseWindow() {
+    QVERIFY(FWindow->close());
+    QVERIFY(!FWindow->isVisible());
 }
 
 void TestMainWindow::cleanup() {
+    FOpener.reset();
+    FBoxes.reset();
     FServers.reset();
     FWindow.reset();
     FProject.reset();
@@ -348,6 +422,7 @@ void TestMainWindow::tabPainting() {
     Publish(Request("TestPage", Table(0, "t1")));
     Publish(Request("TestPage", Table(0, "t2")));
     QTabBar* bar = FWindow->pgMain->tabBar();
+    QVERIFY(FWindow->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-tabs.png"));
     const QImage image = bar->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
     const auto pixel = [&](QPoint p) { return QColor(image.pixel(QPointF(QPointF(p) * ratio).toPoint())); };
@@ -385,6 +460,149 @@ void TestMainWindow::treeWidthKeptInWindow() {
     QVERIFY2(tree >= 30, qPrintable(QString::number(tree)));
     QVERIFY2(FWindow->pnView->width() >= 30, qPrintable(QString::number(FWindow->pnView->width())));
     QCOMPARE(FWindow->TreeWidth(), tree);
+}
+
+// The first close asks the feedback question and writes placement, tree width and "ShowQuest"; a new
+// window over the same data folder comes back as it was left and does not ask again.
+void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
+    StartWindow();
+    QCOMPARE(FWindow->windowTitle(), QString("VorTundrel Tamberlouvian"));
+    FWindow->setGeometry(40, 50, 720, 480);
+    FWindow->SetTreeWidth(222);
+    CloseWindow();
+    QCOMPARE(FBoxLog, QStringList{"FeedbackQuestion: Do you feel Tamberlouvian is the converter you need?\n"
+                                  "Answer few short questions and we will know\nwhat to improve!"});
+    QCOMPARE(FOpened, QStringList{"http://www.marquellion.com/Form.php?Product=Tamberlouvian"});
+    const QByteArray saved = ReadTestFile(DesktopFile());
+    QVERIFY2(saved.contains("<Desktop ShowQuest=\"True\""), saved);
+    QVERIFY2(saved.contains("<FileMainForm Maximize=\"False\" Rect=\"[40,50,720,480]\""), saved);
+    QVERIFY2(saved.contains("<mainwindow tree=\"222\""), saved);
+
+    FWindow.reset();
+    FServers.reset();
+    FProject.reset();
+    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    QCOMPARE(FWindow->geometry(), QRect(40, 50, 720, 480));
+    QCOMPARE(FWindow->TreeWidth(), 222);
+    QVERIFY(FWindow->bShowQuest);
+    CloseWindow();
+    QCOMPARE(FBoxLog.size(), 1);
+}
+
+// Element names of the desktop file compare without regard to case: a "desktop" element is read and
+// written as it is.
+void TestMainWindow::lowerCaseDesktopElement() {
+    FProject.reset();
+    WriteTestFile(FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml",
+                  "<?xml version=\"1.0\"?>\r\n<desktop ShowQuest=\"True\">\r\n"
+                  "  <FileMainForm Rect=\"[30,40,640,400]\" Maximize=\"False\"/>\r\n"
+                  "  <mainwindow tree=\"180\"/>\r\n</desktop>\r\n");
+    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    StartWindow();
+    QCOMPARE(FWindow->geometry(), QRect(30, 40, 640, 400));
+    QCOMPARE(FWindow->TreeWidth(), 180);
+    CloseWindow();
+    QVERIFY(FBoxLog.isEmpty());
+    const QByteArray saved = ReadTestFile(DesktopFile());
+    QVERIFY2(saved.contains("<desktop ShowQuest=\"True\""), saved);
+    QVERIFY2(!saved.contains("<Desktop"), saved);
+}
+
+void TestMainWindow::feedbackAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("linkOpens");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QStringList>("reported");
+    // clang-format off
+    QTest::newRow("OK opens the form") << int(QMessageBox::Ok) << true << 1 << QStringList();
+    QTest::newRow("Cancel opens nothing") << int(QMessageBox::Cancel) << true << 0 << QStringList();
+    QTest::newRow("a link that fails is reported") << int(QMessageBox::Ok) << false << 1
+        << QStringList{"Can not open \"http://www.marquellion.com/Form.php?Product=Tamberlouvian\"."};
+    // clang-format on
+}
+
+// Whatever the answer, and even when the link cannot be opened, the question counts as asked, the
+// settings are saved and the window closes.
+void TestMainWindow::feedbackAnswers() {
+    QFETCH(int, answer);
+    QFETCH(bool, linkOpens);
+    QFETCH(int, opened);
+    QFETCH(QStringList, reported);
+    StartWindow();
+    FFeedbackAnswer = answer;
+    FLinkOpens = linkOpens;
+    CloseWindow();
+    QCOMPARE(FOpened.size(), opened);
+    QCOMPARE(FReported, reported);
+    QVERIFY(ReadTestFile(DesktopFile()).contains("ShowQuest=\"True\""));
+}
+
+void TestMainWindow::failedSaveIsShownAndCloseCompletes_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("a folder where the file should be") << false;
+    QTest::newRow("a read-only data folder") << true;
+}
+
+// A desktop file that cannot be written is shown with its message in a plain box; the window closes all
+// the same.
+void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && RunningAsRoot()) QSKIP("root writes into read-only folders");
+    StartWindow();
+    const QString folder = FProject->DataPath();
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QDir().mkpath(DesktopFile()));
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(FBoxLog, QStringList{"CloseError: The desktop settings could not be written to \"" +
+                                  DesktopFile() + "\"."});
+}
+
+// The menus with their shortcuts; "View" offers every skin with the current one checked.
+void TestMainWindow::menus() {
+    StartWindow();
+    QStringList menus;
+    for (const QAction* menu : FWindow->menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"&Database", "SQL", "View", "Help"}));
+    QCOMPARE(VisibleItems(FWindow->miDatabase), (QStringList{"Connect", "Disconnect", "Exit"}));
+    QCOMPARE(FWindow->miExit->shortcut(), QKeySequence("Alt+X"));
+    QCOMPARE(VisibleItems(FWindow->miSQL), (QStringList{"SQL Editor", "New sql editor"}));
+    QCOMPARE(FWindow->miEditor->shortcut(), QKeySequence("F4"));
+    QCOMPARE(VisibleItems(FWindow->miView), Skins::Names());
+    QCOMPARE(Skins::CurrentName(), QString("Office 2007 Blue"));
+    QCOMPARE(FWindow->sgiSkins->checkedAction()->text(), QString("Office 2007 Blue"));
+    const QString other = Skins::Names().constLast();
+    FWindow->sgiSkins->actions().constLast()->trigger();
+    QCOMPARE(Skins::CurrentName(), other);
+    Skins::SetCurrent(Skins::DefaultName());
+}
+
+void TestMainWindow::helpItemFollowsHelpFile_data() {
+    QTest::addColumn<bool>("helpFile");
+    QTest::newRow("with the help file") << true;
+    QTest::newRow("without") << false;
+}
+
+// The "Help" menu shows the help module's items; "Help" itself only while the help file exists.
+void TestMainWindow::helpItemFollowsHelpFile() {
+    QFETCH(bool, helpFile);
+    ProductName = "TstMainWindowProduct"; // a help file of this test alone
+    const QString file = GetExeFolder() + ProductName + ".chm";
+    if (helpFile) WriteTestFile(file);
+    const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
+    TDataModuleHelp help;
+    StartWindow();
+    QStringList expected{"Contact Us", "Web Site", "About"};
+    if (helpFile) expected.prepend("Help");
+    QCOMPARE(VisibleItems(FWindow->miHelp), expected);
+    FWindow.reset();
 }
 
 QTEST_MAIN(TestMainWindow)
