@@ -1,0 +1,200 @@
+#include "ui/SQLScintillaLexer.h"
+
+#include "ui/Utf8Offsets.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <Qsci/qsciscintilla.h>
+#include <vector>
+
+namespace {
+
+// Past the lines asked for, this much more text is read to see which token comes next.
+constexpr int LookAheadBytes = 512;
+
+bool IsBold(int style) {
+    return style == SqlScintillaLexer::ReservedWord || style == SqlScintillaLexer::Symbol ||
+           style == SqlScintillaLexer::Number || style == SqlScintillaLexer::Section;
+}
+
+// Collects the styles of a stretch of text, one per UTF-16 unit, and its lines.
+class Collector : public SqlStyleSink {
+public:
+    explicit Collector(qsizetype size) : Styles(size, char(SqlScintillaLexer::Default)) {}
+
+    void Token(const SqlToken& token) override {
+        std::fill(Styles.begin() + token.Start, Styles.begin() + token.End,
+                  char(SqlScintillaLexer::StyleOf(token.Type)));
+    }
+    void Line(qsizetype, int depth, bool header, SqlLineState state) override {
+        int level = QsciScintillaBase::SC_FOLDLEVELBASE + depth;
+        if (header) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+        Lines.push_back({level, state.Pack()});
+    }
+
+    struct LineInfo {
+        int Level;
+        int State;
+    };
+    std::vector<char> Styles;
+    std::vector<LineInfo> Lines;
+};
+
+// One style byte per UTF-8 byte of Text.
+std::vector<char> ToUtf8Styles(QStringView text, std::vector<char>&& styles, qsizetype bytes) {
+    if (bytes == text.size()) return std::move(styles);
+    std::vector<char> result;
+    result.reserve(size_t(bytes));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result.insert(result.end(), size_t(Utf8Width(text[i].unicode())), styles[size_t(i)]);
+    return result;
+}
+
+} // namespace
+
+SqlScintillaLexer::SqlScintillaLexer(QObject* Parent) : QsciLexerCustom(Parent) {}
+
+SqlScintillaLexer::Style SqlScintillaLexer::StyleOf(SqlTokenType Type) {
+    switch (Type) {
+    case SqlTokenType::Comment:
+        return Comment;
+    case SqlTokenType::Identifier:
+        return Identifier;
+    case SqlTokenType::Symbol:
+        return Symbol;
+    case SqlTokenType::String:
+        return String;
+    case SqlTokenType::IntegerConst:
+    case SqlTokenType::FloatConst:
+        return Number;
+    case SqlTokenType::Section:
+        return Section;
+    case SqlTokenType::Keyword:
+        return ReservedWord;
+    case SqlTokenType::Unknown:
+        break;
+    }
+    return Default;
+}
+
+QString SqlScintillaLexer::description(int style) const {
+    switch (style) {
+    case Default:
+        return QStringLiteral("Default");
+    case Identifier:
+        return QStringLiteral("Identifier");
+    case ReservedWord:
+        return QStringLiteral("Reserved word");
+    case String:
+        return QStringLiteral("String");
+    case Comment:
+        return QStringLiteral("Comment");
+    case Symbol:
+        return QStringLiteral("Symbol");
+    case Number:
+        return QStringLiteral("Number");
+    case Section:
+        return QStringLiteral("Section");
+    default:
+        return {};
+    }
+}
+
+QColor SqlScintillaLexer::defaultColor(int style) const {
+    switch (style) {
+    case ReservedWord:
+    case Section:
+        return QColor(0, 0, 128);
+    case String:
+        return QColor(128, 0, 128);
+    case Comment:
+        return QColor(0, 128, 128);
+    case Number:
+        return QColor(0, 0, 255);
+    default:
+        return QApplication::palette().color(QPalette::WindowText);
+    }
+}
+
+QColor SqlScintillaLexer::defaultPaper(int style) const {
+    if (style == Comment) return QColor(239, 239, 239);
+    return QApplication::palette().color(QPalette::Base);
+}
+
+QFont SqlScintillaLexer::defaultFont(int style) const {
+    QFont font(FFamily.isEmpty() ? QsciLexerCustom::defaultFont(style).family() : FFamily);
+    font.setPointSize(FPointSize);
+    font.setBold(IsBold(style));
+    return font;
+}
+
+void SqlScintillaLexer::SetFontFamilyAndSize(const QString& Family, int PointSize) {
+    FFamily = Family;
+    FPointSize = PointSize;
+    setDefaultFont(defaultFont(Default));
+    for (int style = 0; style < StyleCount; ++style)
+        setFont(defaultFont(style), style);
+}
+
+void SqlScintillaLexer::SetKeywords(const QStringList& Words) {
+    FLexer.SetKeywords(Words);
+    Restyle();
+}
+
+void SqlScintillaLexer::SetBlockRules(SqlBlockRules Rules) {
+    FLexer.SetBlockRules(Rules);
+    Restyle();
+}
+
+// The whole text counts as unstyled; the editor styles what it shows next.
+void SqlScintillaLexer::Restyle() {
+    if (QsciScintilla* ed = editor()) {
+        ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L);
+        ed->viewport()->update();
+    }
+}
+
+// Styles whole lines, from the last line before `start` on which a token ends (the token after it may
+// have changed, and with it where that line's ranges end) to the line that holds `end`.
+void SqlScintillaLexer::styleText(int start, int end) {
+    QsciScintilla* ed = editor();
+    if (!ed) return;
+    using Sci = QsciScintillaBase;
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    const long lineCount = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
+    long firstLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
+    if (firstLine > 0) {
+        long line = firstLine - 1;
+        while (line >= 0 &&
+               !SqlLineState::Unpack(int(ed->SendScintilla(Sci::SCI_GETLINESTATE, line))).TokenEnds)
+            --line;
+        firstLine = std::max(line, 0L);
+    }
+    const SqlLineState entry =
+        firstLine > 0 ? SqlLineState::Unpack(int(ed->SendScintilla(Sci::SCI_GETLINESTATE, firstLine - 1)))
+                      : SqlLineState();
+    const long lastLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(end - 1, start)));
+    const long styleStart = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
+    const long styleEnd =
+        lastLine + 1 < lineCount ? ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, lastLine + 1) : length;
+    const long readEnd = std::min(length, styleEnd + LookAheadBytes);
+
+    const auto* bytes = reinterpret_cast<const char*>(
+        ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, styleStart, readEnd - styleStart));
+    const QString styled = QString::fromUtf8(bytes, styleEnd - styleStart);
+    const QString text = styled + QString::fromUtf8(bytes + (styleEnd - styleStart), readEnd - styleEnd);
+
+    Collector collector(styled.size());
+    FLexer.StyleLines(text, styled.size(), readEnd == length, entry, collector);
+
+    const std::vector<char> styles = ToUtf8Styles(styled, std::move(collector.Styles), styleEnd - styleStart);
+    startStyling(int(styleStart));
+    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
+    long line = firstLine;
+    for (const Collector::LineInfo& info : collector.Lines) {
+        if (line >= lineCount) break;
+        ed->SendScintilla(Sci::SCI_SETFOLDLEVEL, line, long(info.Level));
+        ed->SendScintilla(Sci::SCI_SETLINESTATE, line, long(info.State));
+        ++line;
+    }
+}
