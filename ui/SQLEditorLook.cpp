@@ -1,9 +1,6 @@
 #include "ui/SQLEditorLook.h"
 
 #include <QPainter>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <cmath>
 
 int PreferredFontSize(int ScreenWidth) {
@@ -27,22 +24,17 @@ QColor GutterColour(const QColor& ButtonFace) {
     return QColor(blend(ButtonFace.red()), blend(ButtonFace.green()), blend(ButtonFace.blue()));
 }
 
-FoldButtons DrawFoldButtons(const QStyle& Style, const QPalette& Palette) {
+FoldButtons DrawFoldButtons(const Skins::SkinLook& HotButton) {
     QPixmap picture(32, 16);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        QStyleOptionButton button;
-        button.palette = Palette;
-        button.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Raised;
-        button.rect = QRect(QPoint(1, 1), QPoint(13, 13));
-        Style.drawControl(QStyle::CE_PushButtonBevel, &button, &painter);
+        Skins::PaintLook(painter, QRect(QPoint(1, 1), QPoint(13, 13)), HotButton);
         painter.setPen(QPen(Qt::black, 1));
         painter.drawLine(5, 7, 9, 7);
-        button.rect = QRect(QPoint(17, 1), QPoint(29, 13));
-        Style.drawControl(QStyle::CE_PushButtonBevel, &button, &painter);
-        Style.drawItemText(&painter, QRect(QPoint(17, 0), QPoint(29, 13)), Qt::AlignCenter, Palette, true,
-                           QStringLiteral("+"), QPalette::ButtonText);
+        Skins::PaintLook(painter, QRect(QPoint(17, 1), QPoint(29, 13)), HotButton);
+        painter.setPen(HotButton.Text.isValid() ? HotButton.Text : QColor(Qt::black));
+        painter.drawText(QRect(QPoint(17, 0), QPoint(29, 13)), Qt::AlignCenter, QStringLiteral("+"));
     }
     return {picture.copy(0, 0, 16, 16), picture.copy(16, 0, 16, 16)};
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/Skins.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-
-class QPalette;
-class QStyle;
 
 // The SQL editor's font: a preferred monospace family at a size that suits the screen, else a fallback
 // at the smaller sizes of the editor's layout.
@@ -27,10 +26,10 @@ EditorFont ChooseEditorFont(const QStringList& Installed, int ScreenWidth, const
 // The gutter: 40 % of the button face and 60 % white, channel by channel, rounded.
 QColor GutterColour(const QColor& ButtonFace);
 
-// The two folding buttons, 16 x 16 pixels each, drawn as hot push buttons of the style: a minus for an
-// expanded range, a plus for a collapsed one.
+// The two folding buttons, 16 x 16 pixels each, drawn as push buttons in the skin's hot look: a minus for
+// an expanded range, a plus for a collapsed one.
 struct FoldButtons {
     QPixmap Expanded;
     QPixmap Collapsed;
 };
-FoldButtons DrawFoldButtons(const QStyle& Style, const QPalette& Palette);
+FoldButtons DrawFoldButtons(const Skins::SkinLook& HotButton);

@@ -22,6 +22,8 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr int MarkDelayMs = 200;
+// The classic colour of an active window's caption, which underlines aliases.
+constexpr QColor ActiveCaption(10, 36, 106);
 // Completion lists never hold these, so any table name is one entry.
 constexpr char ListSeparator = '\x1e';
 constexpr char ListTypeSeparator = '\x1f';
@@ -105,7 +107,7 @@ void TSQLEditorFrame::SetUpEditor() {
     FEditor->indicatorDefine(QsciScintilla::TextColorIndicator, TableIndicator);
     FEditor->setIndicatorForegroundColor(QColor(128, 0, 0), TableIndicator);
     FEditor->indicatorDefine(QsciScintilla::DotsIndicator, AliasIndicator);
-    FEditor->setIndicatorForegroundColor(palette().color(QPalette::Highlight), AliasIndicator);
+    FEditor->setIndicatorForegroundColor(ActiveCaption, AliasIndicator);
     // Nothing listens for changes of styles, line states or markings; leaving them out keeps styling and
     // marking long texts cheap.
     FEditor->SendScintilla(
@@ -179,10 +181,11 @@ void TSQLEditorFrame::UpdateLineNumberWidth() {
     FEditor->setMarginWidth(0, QString(digits + 1, u'0'));
 }
 
-// The folding buttons are push buttons of the current style; the gutter takes a light tint of the button
-// face, and the lines that join the buttons are grey.
+// The folding buttons are push buttons in the current skin; the gutter takes a light tint of the skin's
+// button face, and the lines that join the buttons are grey.
 void TSQLEditorFrame::InitGutterButtons() {
-    const FoldButtons buttons = DrawFoldButtons(*style(), palette());
+    const Skins::Skin& skin = Skins::Current();
+    const FoldButtons buttons = DrawFoldButtons(skin.Look(Skins::SkinPart::ButtonHot));
     FEditor->markerDefine(buttons.Expanded, Sci::SC_MARKNUM_FOLDEROPEN);
     FEditor->markerDefine(buttons.Expanded, Sci::SC_MARKNUM_FOLDEROPENMID);
     FEditor->markerDefine(buttons.Collapsed, Sci::SC_MARKNUM_FOLDER);
@@ -192,7 +195,7 @@ void TSQLEditorFrame::InitGutterButtons() {
         FEditor->setMarkerForegroundColor(Qt::gray, marker);
         FEditor->setMarkerBackgroundColor(Qt::gray, marker);
     }
-    const QColor gutter = GutterColour(palette().color(QPalette::Button));
+    const QColor gutter = GutterColour(skin.Palette.color(QPalette::Button));
     FEditor->setFoldMarginColors(gutter, gutter);
     FEditor->setMarginsBackgroundColor(gutter);
 }

@@ -1,6 +1,7 @@
 #include "database/SQLiteConnectProp.h"
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
+#include "platform/Skins.h"
 #include "support/TestFiles.h"
 #include "ui/SQLEditorLook.h"
 #include "ui/SQLScintillaLexer.h"
@@ -506,6 +507,7 @@ void TestSqlEditor::gutterColour() {
 
 // Renders the editor with folding, marks and a popup-free text, for a person to look at.
 void TestSqlEditor::looksRight() {
+    Skins::SetCurrent(Skins::DefaultName());
     TSQLEditorFrame frame;
     frame.SetProperties(FConnection);
     frame.resize(640, 360);
