@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int LineCount = 10'000;
-constexpr int Repeats = 7;
+constexpr int Repeats = 9;
 constexpr int Keystrokes = 300;
 constexpr int ScreenLines = 60;
 
@@ -73,11 +73,6 @@ QString MakeScript() {
     return script;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double Milliseconds(const std::function<void()>& action) {
     QElapsedTimer timer;
     timer.start();
@@ -86,12 +81,8 @@ double Milliseconds(const std::function<void()>& action) {
 }
 
 double StyleWhole(QsciScintilla& editor, const QString& script) {
-    std::vector<double> times;
-    for (int i = 0; i < Repeats; ++i) {
-        editor.setText(script);
-        times.push_back(Milliseconds([&] { editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L); }));
-    }
-    return Median(times);
+    editor.setText(script);
+    return Milliseconds([&] { editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L); });
 }
 
 struct EditTimes {
@@ -102,34 +93,27 @@ struct EditTimes {
 // Types into the first word of the middle line, styling the screen below after each key as a repaint
 // would: from where the styling stopped to the end of the screen.
 EditTimes TypeInTheMiddle(QsciScintilla& editor, const QString& script) {
-    std::vector<double> styling;
-    std::vector<double> withKey;
-    for (int i = 0; i < Repeats; ++i) {
-        editor.setText(script);
-        editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
-        const int line = LineCount / 2;
-        const QString text = editor.text(line);
-        const int column = int(text.indexOf(QRegularExpression("[a-z]"))) + 1;
-        editor.setCursorPosition(line, column);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        double keys = 0;
-        double styles = 0;
-        for (int k = 0; k < Keystrokes; ++k) {
-            keys += Milliseconds([&] {
-                QApplication::sendEvent(&editor, &press);
-                QApplication::sendEvent(&editor, &release);
-            });
-            styles += Milliseconds([&] {
-                const long from = editor.SendScintilla(Sci::SCI_GETENDSTYLED);
-                const long to = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, long(line + ScreenLines));
-                editor.SendScintilla(Sci::SCI_COLOURISE, from, to);
-            });
-        }
-        styling.push_back(styles / Keystrokes);
-        withKey.push_back((keys + styles) / Keystrokes);
+    editor.setText(script);
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    const int line = LineCount / 2;
+    const int column = int(editor.text(line).indexOf(QRegularExpression("[a-z]"))) + 1;
+    editor.setCursorPosition(line, column);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    double keys = 0;
+    double styles = 0;
+    for (int k = 0; k < Keystrokes; ++k) {
+        keys += Milliseconds([&] {
+            QApplication::sendEvent(&editor, &press);
+            QApplication::sendEvent(&editor, &release);
+        });
+        styles += Milliseconds([&] {
+            const long from = editor.SendScintilla(Sci::SCI_GETENDSTYLED);
+            const long to = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, long(line + ScreenLines));
+            editor.SendScintilla(Sci::SCI_COLOURISE, from, to);
+        });
     }
-    return {Median(styling), Median(withKey)};
+    return {styles / Keystrokes, (keys + styles) / Keystrokes};
 }
 
 // A database with the tables the script names, so the marking pass has table names to look up.
@@ -152,17 +136,23 @@ std::shared_ptr<TSQLiteDBConnectProperties> MakeConnection(const QTemporaryDir& 
     return connection;
 }
 
-double MarkingPass(TSQLEditorFrame& frame, const QString& script) {
-    frame.SetSQL(script);
-    frame.MarkWords(); // reads the table names once
-    std::vector<double> times;
-    for (int i = 0; i < Repeats; ++i)
-        times.push_back(Milliseconds([&] { frame.MarkWords(); }));
-    return Median(times);
+double MarkingPass(TSQLEditorFrame& frame) {
+    return Milliseconds([&] { frame.MarkWords(); });
 }
 
-void Print(const char* name, double ours, double builtin) {
-    std::printf("%s: %.4f %.4f %.2f\n", name, ours, builtin, ours / builtin);
+// The best of the runs, each figure's two sides measured in turn, so that the load of a busy machine
+// touches both alike.
+struct Figure {
+    double Ours = 1e300;
+    double Floor = 1e300;
+    void Add(double ours, double floor) {
+        Ours = std::min(Ours, ours);
+        Floor = std::min(Floor, floor);
+    }
+};
+
+void Print(const char* name, const Figure& figure) {
+    std::printf("%s: %.4f %.4f %.2f\n", name, figure.Ours, figure.Floor, figure.Ours / figure.Floor);
 }
 
 } // namespace
@@ -183,13 +173,23 @@ int main(int argc, char** argv) {
     builtin.setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
     builtin.setMarginLineNumbers(0, true);
 
-    std::printf("script: %d lines, %lld bytes\n", LineCount, static_cast<long long>(script.toUtf8().size()));
-    const double builtinFull = StyleWhole(builtin, script);
-    Print("lexer_full", StyleWhole(ours, script), builtinFull);
-    const EditTimes oursEdit = TypeInTheMiddle(ours, script);
-    const EditTimes builtinEdit = TypeInTheMiddle(builtin, script);
-    Print("lexer_edit", oursEdit.Styling, builtinEdit.Styling);
-    Print("lexer_edit_with_key", oursEdit.WithKey, builtinEdit.WithKey);
-    Print("marking_pass", MarkingPass(frame, script), builtinFull);
+    std::printf("script: %d lines, %lld bytes; best of %d runs\n", LineCount,
+                static_cast<long long>(script.toUtf8().size()), Repeats);
+    Figure full, edit, editWithKey, marking;
+    for (int i = 0; i < Repeats; ++i) {
+        const double builtinFull = StyleWhole(builtin, script);
+        full.Add(StyleWhole(ours, script), builtinFull);
+        const EditTimes oursEdit = TypeInTheMiddle(ours, script);
+        const EditTimes builtinEdit = TypeInTheMiddle(builtin, script);
+        edit.Add(oursEdit.Styling, builtinEdit.Styling);
+        editWithKey.Add(oursEdit.WithKey, builtinEdit.WithKey);
+        frame.SetSQL(script);
+        frame.MarkWords(); // the first pass marks everything; the next ones find the marks in place
+        marking.Add(MarkingPass(frame), builtinFull);
+    }
+    Print("lexer_full", full);
+    Print("lexer_edit", edit);
+    Print("lexer_edit_with_key", editWithKey);
+    Print("marking_pass", marking);
     return 0;
 }
