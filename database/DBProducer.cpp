@@ -173,6 +173,13 @@ void TIndexDataItem::SetIndex(const TDBIndex& Index) {
 // --- Producers
 
 std::unique_ptr<cmProducer::TDataList> TServerProducer::Build() {
+    std::vector<TUnknownServer> unknown;
+    auto list = BuildKnown(unknown);
+    Assert(unknown.empty(), unknown.empty() ? QString() : unknown.front().Message, "DBProducer");
+    return list;
+}
+
+std::unique_ptr<cmProducer::TDataList> TServerProducer::BuildKnown(std::vector<TUnknownServer>& Unknown) {
     Assert(ProjectData != nullptr, QStringLiteral("Project data module does not exist"), "DBProducer");
     auto list = std::make_unique<cmProducer::TDataList>();
     TxmlNode* servers = ProjectData->Servers()->FindNode(QStringLiteral("servers"));
@@ -182,8 +189,11 @@ std::unique_ptr<cmProducer::TDataList> TServerProducer::Build() {
         if (node->NodeType() != xnText || !node->IsName(QStringLiteral("server"))) continue;
         const QString className = node->GetAttr(QStringLiteral("class"));
         std::shared_ptr<TServerDataItem> item = CreateObject<TServerClasses>(className);
-        Assert(item != nullptr,
-               QStringLiteral("The server class ") + className + QStringLiteral(" not found"), "DBProducer");
+        if (!item) {
+            Unknown.push_back(
+                {node, QStringLiteral("The server class ") + className + QStringLiteral(" not found")});
+            continue;
+        }
         item->GetConnect()->Load(*node);
         item->SetNode(node, ProjectData->ServerToken(node));
         list->Add(std::move(item));

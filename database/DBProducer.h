@@ -178,8 +178,18 @@ public:
 // The roots: one server item per "server" element under "servers" of ProjectData's server list.
 class TServerProducer : public TDataProducer {
 public:
+    // A server element whose "class" names no registered server kind.
+    struct TUnknownServer {
+        TxmlNode* Node;
+        QString Message; // "The server class <class> not found"
+    };
+
     using TDataProducer::TDataProducer;
+    // EAssertionFailed with the message of the first element of an unknown kind.
     std::unique_ptr<cmProducer::TDataList> Build() override;
+    // The roots of every element of a known kind; the others are left as they are and listed in Unknown,
+    // so one bad element does not hide the rest of the list.
+    std::unique_ptr<cmProducer::TDataList> BuildKnown(std::vector<TUnknownServer>& Unknown);
 };
 
 // A producer below a server: when made, it finds the nearest item that holds a connection and opens that
