@@ -4,48 +4,17 @@
 #include "foundation/AppErrors.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
+#include "platform/Pictures.h"
 #include "ui/DBTreeModel.h"
 #include "ui/DataView.h"
+#include "ui/PictureBox.h"
 
 #include <QAction>
-#include <QFile>
-#include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString TreePicture = QStringLiteral(":/images/dbtree.svg");
-
-// The picture of an empty tree: as large as fits inside its margins, centred, keeping its proportions.
-// A picture that cannot be read leaves it blank.
-class TEmptyPicture : public QWidget {
-public:
-    explicit TEmptyPicture(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("EmptyImage"));
-        if (QFile::exists(TreePicture)) FRenderer.load(TreePicture);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!FRenderer.isValid()) return;
-        const QRectF area = QRectF(rect()).marginsRemoved(QMarginsF(32, 16, 32, 16));
-        QSizeF size = FRenderer.defaultSize();
-        if (area.isEmpty() || size.isEmpty()) return;
-        size.scale(area.size(), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), size);
-        target.moveCenter(area.center());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        FRenderer.render(&painter, target);
-    }
-
-private:
-    QSvgRenderer FRenderer;
-};
 
 // Publishes on the program's bus while there is one (nothing once the project module has gone).
 void Publish(const QString& Subject, const QVariant& Data) {
@@ -148,7 +117,10 @@ void TTreeFrame::UpdateEmptyImage() {
     }
     FTree->hide();
     if (!FEmptyImage) {
-        FEmptyImage = new TEmptyPicture(this);
+        // A picture that cannot be read leaves the box blank; nothing is reported.
+        FEmptyImage = new TPictureBox(Pictures::ResourceOf(QStringLiteral("DBTREEIMAGE")),
+                                      QMargins(32, 16, 32, 16), this);
+        FEmptyImage->setObjectName(QStringLiteral("EmptyImage"));
         layout()->addWidget(FEmptyImage);
     }
 }

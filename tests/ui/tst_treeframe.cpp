@@ -5,12 +5,14 @@
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
 #include "foundation/xXML.h"
+#include "platform/Skins.h"
 #include "platform/SqliteDataSet.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "ui/DBTreeModel.h"
 #include "ui/DataView.h"
 #include "ui/frTree.h"
+#include "ui/vtSpTBX.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -65,6 +67,30 @@ public:
         }
         return list;
     }
+};
+
+// A server kind that holds several databases, each with one table of its own.
+class FakeServerConnect : public TDBServerConnectProperties {
+public:
+    std::unique_ptr<TDBConnectProperties> newInstance() const override {
+        return std::make_unique<FakeServerConnect>();
+    }
+    void Connect(const QString&) override { FOpen = true; }
+    void Disconnect() override { FOpen = false; }
+    bool GetConnected() const override { return FOpen; }
+    void GetDatabaseNames(QStringList& Items) override {
+        Items << "first"
+              << "second";
+    }
+    void GetTableNames(QStringList& Items) override { Items << GetDatabase() + "_t"; }
+
+private:
+    bool FOpen = false;
+};
+
+class FakeServerItem : public TServerDataItem {
+public:
+    FakeServerItem() : TServerDataItem(&TServerDataItem::ConnectClassOf<FakeServerConnect>) {}
 };
 
 struct Message {
@@ -127,6 +153,8 @@ private slots:
     void failedConnectCanBeExpandedAgain();
     void connectSubscriberRunsOnAWholeModel();
     void editorRequestFollowsTheFocus();
+    void editorOfADatabaseLevel_data();
+    void editorOfADatabaseLevel();
     void addedDatabaseIsScrolledIntoView();
 
 private:
@@ -190,7 +218,7 @@ QString TestTreeFrame::WriteScheme(const QByteArray& tree) const {
 // The start-up of the program around the tree: registries, the project over a fresh data folder, the given
 // databases in the server list, then the tree in a window, watched by the model checker.
 void TestTreeFrame::Start(const QStringList& databases, const QString& schemeFolder, bool databaseIndexes) {
-    FClasses.emplace();
+    if (!FClasses) FClasses.emplace();
     // Registered first, so these win over the program's own registrations of the same names.
     RegisterClass<TProducerClasses, CountingTableProducer>("table");
     if (databaseIndexes) RegisterClass<TProducerClasses, DatabaseIndexProducer>("index");
@@ -312,6 +340,10 @@ void TestTreeFrame::levelsOfTheShippedScheme() {
     QVERIFY(FErrors.isEmpty());
     FFrame->Tree()->setCurrentIndex(t2);
     SavePicture("tst_treeframe_expanded.png");
+    // The main window hooks the skinned painting onto the tree from outside.
+    QVERIFY(Skins::SetCurrent(Skins::DefaultName()));
+    SkinVirtualTrees(FWindow.get());
+    SavePicture("tst_treeframe_skinned.png");
 }
 
 void TestTreeFrame::groupsOfADatabaseLevel() {
@@ -645,6 +677,43 @@ void TestTreeFrame::editorRequestFollowsTheFocus() {
     FBus->Messages.clear();
     FFrame->RunSQLEditor();
     QVERIFY(FBus->Messages.isEmpty());
+}
+
+void TestTreeFrame::editorOfADatabaseLevel_data() {
+    QTest::addColumn<QStringList>("focus");
+    QTest::addColumn<QString>("editor");
+    // clang-format off
+    QTest::newRow("a table of a database") << QStringList{"first", "Tables (1)", "first_t"} << "first";
+    QTest::newRow("a database") << QStringList{"second"} << "second";
+    QTest::newRow("the server above the databases") << QStringList{} << "";
+    // clang-format on
+}
+
+// Under a scheme with a database level, the editor opens for the nearest database, not for the server.
+void TestTreeFrame::editorOfADatabaseLevel() {
+    QFETCH(QStringList, focus);
+    QFETCH(QString, editor);
+    const QString scheme = WriteScheme(R"(<node class="server"><node class="database"><node class="table"/>
+                                          </node></node>)");
+    const QString dataFolder = FConfig->path() + "/Marquellion/Tamberlouvian";
+    QDir().mkpath(dataFolder);
+    WriteTestFile(dataFolder + "/servers.xml", R"(<servers><server class="fake" server="host"/></servers>)");
+    FClasses.emplace();
+    RegisterClass<TServerClasses, FakeServerItem>("fake");
+    Start({}, scheme);
+    focus.prepend("host");
+    for (int depth = 1; depth < focus.size(); ++depth)
+        Expand(Node(focus.mid(0, depth)));
+    FFrame->Tree()->setCurrentIndex(Node(focus));
+    FBus->Messages.clear();
+
+    FFrame->RunSQLEditor();
+    const QVariantList requests = FBus->Of("request.frame");
+    QCOMPARE(requests.size(), editor.isEmpty() ? 0 : 1);
+    if (editor.isEmpty()) return;
+    const std::shared_ptr<IDataItem> item = ItemOf(requests[0].toList().value(1));
+    QCOMPARE(item->Caption(), editor);
+    QVERIFY(SupportsItem<IDatabaseDataItem>(item));
 }
 
 void TestTreeFrame::addedDatabaseIsScrolledIntoView() {
