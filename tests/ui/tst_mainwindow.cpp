@@ -100,6 +100,7 @@ private slots:
     void activePageIsTold();
     void closingLastTabShowsEmptyPicture();
     void tabPainting();
+    void tabsReorderByDragging();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void closeKeepsDesktopAndAsksOnce();
@@ -431,6 +432,27 @@ void TestMainWindow::tabPainting() {
     QCOMPARE(pixel(active.topLeft() + QPoint(active.width() / 2, 1)), QColor(0xE4, 0xAF, 0x0F));
     QCOMPARE(pixel(inactive.topLeft() + QPoint(inactive.width() / 2, 1)), QColor(0xA6, 0xCA, 0xF0));
     QCOMPARE(pixel(inactive.topLeft() + QPoint(1, inactive.height() / 2)), QColor(0xA6, 0xCA, 0xF0));
+}
+
+// Dragging a tab past its neighbour moves it with its page and colours; the pages still find their tabs.
+void TestMainWindow::tabsReorderByDragging() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(0, "t2")));
+    const TPageItem* first = FWindow->pgMain->Item(0);
+    const TColor firstTop = first->FColorTop;
+    QTabBar* bar = FWindow->pgMain->tabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to = bar->tabRect(1).center() + QPoint(bar->tabRect(1).width() / 2, 0);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(bar, from + (to - from) * step / 10);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    QCOMPARE(FWindow->pgMain->tabText(1), QString("t1"));
+    QCOMPARE(FWindow->pgMain->Item(1), first);
+    QCOMPARE(FWindow->pgMain->Item(1)->FColorTop, firstTop);
+    QCOMPARE(FWindow->pgMain->Item(1)->Frame->Caption(), QString("t1"));
+    QCOMPARE(FWindow->pgMain->Item(0)->Frame->Caption(), QString("t2"));
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
