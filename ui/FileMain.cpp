@@ -1,5 +1,8 @@
 #include "ui/FileMain.h"
 
+#include "ui/frFiles.h"
+#include "ui/frTree.h"
+
 #include <QLayout>
 #include <QSplitter>
 
@@ -25,8 +28,7 @@ void TFileMainForm::CreateLayout() {
     spFiles->setChildrenCollapsible(false);
     spFiles->setHandleWidth(5);
     spFiles->addWidget(TreeFrame);
-    // TODO(files): TFilesFrame once it lands.
-    FilesFrame = new QWidget(spFiles);
+    FilesFrame = new TFilesFrame(spFiles);
     FilesFrame->setObjectName(QStringLiteral("FilesFrame"));
     spFiles->addWidget(FilesFrame);
     spFiles->setStretchFactor(0, 1);

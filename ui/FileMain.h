@@ -3,6 +3,7 @@
 #include "ui/Main.h"
 
 class QSplitter;
+class TFilesFrame;
 
 // The main window the program makes: the plain main window with the file browser under the tree.
 class TFileMainForm : public TMainForm {
@@ -12,7 +13,7 @@ public:
     ~TFileMainForm() override;
 
     QSplitter* spFiles = nullptr;
-    QWidget* FilesFrame = nullptr; // TODO(files): TFilesFrame once it lands
+    TFilesFrame* FilesFrame = nullptr;
 
 protected:
     void CreateLayout() override;

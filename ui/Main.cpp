@@ -15,6 +15,7 @@
 #include "ui/PictureBox.h"
 #include "ui/cmFrame.h"
 #include "ui/dmHelp2.h"
+#include "ui/frTree.h"
 #include "ui/vtSpTBX.h"
 
 #include <QAction>
@@ -112,8 +113,7 @@ void TMainForm::CreateLayout() {
     auto* treeLayout = new QVBoxLayout(pnTree);
     treeLayout->setContentsMargins(3, 3, 0, 3);
     treeLayout->setSpacing(0);
-    // TODO(tree): TTreeFrame once it lands.
-    TreeFrame = new QWidget(pnTree);
+    TreeFrame = new TTreeFrame(pnTree);
     TreeFrame->setObjectName(QStringLiteral("TreeFrame"));
     treeLayout->addWidget(TreeFrame, 1);
 
@@ -251,7 +251,7 @@ void TMainForm::OpenFrame(IMessageBus*, const QString&, const QVariant& Data) {
 }
 
 void TMainForm::SQLEditorRequested(IMessageBus*, const QString&, const QVariant&) {
-    // TODO(tree): TreeFrame->RunSQLEditor() once the tree lands.
+    TreeFrame->RunSQLEditor();
 }
 
 TCommonFrame* TMainForm::AddPage(const TClassRef& FrameClass, const QString& Caption) {

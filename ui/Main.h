@@ -15,6 +15,7 @@ class QMenu;
 class QSplitter;
 class TClassRef;
 class TCommonFrame;
+class TTreeFrame;
 class TxmlNode;
 
 // The main window: the database tree on the left, the pages in tabs on the right, a picture while no page
@@ -47,7 +48,7 @@ public:
     QAction* miDisconnect = nullptr;
     QAction* miExit = nullptr;
     TPageControl* pgMain = nullptr;
-    QWidget* TreeFrame = nullptr; // TODO(tree): TTreeFrame once it lands
+    TTreeFrame* TreeFrame = nullptr;
     QMenu* miSQL = nullptr;
     QAction* miEditor = nullptr;
     QAction* miNewEditor = nullptr;
