@@ -52,6 +52,12 @@ public:
     using TestPage::TestPage;
 };
 
+// The SQL editor page the window opens when a server connects.
+class EditorPage : public TestPage {
+public:
+    using TestPage::TestPage;
+};
+
 // A page whose Open fails after the base has taken the connection.
 class FailingPage : public TestPage {
 public:
@@ -121,6 +127,7 @@ private:
     QString DesktopFile() const { return FProject->DataPath() + "desktop.xml"; }
 
     void StartWindow();
+    void BuildItems();
     std::shared_ptr<IDataItem> Server(int index);
     std::shared_ptr<IDataItem> Table(int serverIndex, const QString& name);
     void Publish(const QVariant& data) { ProjectMessageBus->Publish("request.frame", data); }
@@ -136,6 +143,7 @@ private:
     std::unique_ptr<TSQLiteProjectData> FProject;
     std::unique_ptr<TFileMainForm> FWindow;
     std::unique_ptr<cmProducer::TDataList> FServers;
+    std::vector<std::unique_ptr<cmProducer::TDataList>> FTables;
     std::optional<ModalRunner::Replace> FBoxes;
     std::optional<UrlOpener::Replace> FOpener;
     QStringList FBoxLog;
@@ -190,6 +198,7 @@ void TestMainWindow::CloseWindow() {
 void TestMainWindow::cleanup() {
     FOpener.reset();
     FBoxes.reset();
+    FTables.clear();
     FServers.reset();
     FWindow.reset();
     FProject.reset();
@@ -205,7 +214,7 @@ void TestMainWindow::StartWindow() {
             create table t1 (id integer primary key);
             create table t2 (x text);
         )sql"));
-    FServers = TServerProducer(nullptr).Build();
+    BuildItems();
     FWindow = TMainForm::Create<TFileMainForm>();
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
@@ -215,9 +224,17 @@ std::shared_ptr<IDataItem> TestMainWindow::Server(int index) {
     return FServers->GetItem(index);
 }
 
+// The servers and their tables, built before the window exists: building the tables connects, which
+// would ask the window for an SQL editor page.
+void TestMainWindow::BuildItems() {
+    FServers = TServerProducer(nullptr).Build();
+    FTables.clear();
+    for (const auto& server : *FServers)
+        FTables.push_back(CreateObject<TProducerClasses>("table", server)->Build());
+}
+
 std::shared_ptr<IDataItem> TestMainWindow::Table(int serverIndex, const QString& name) {
-    const auto tables = CreateObject<TProducerClasses>("table", Server(serverIndex))->Build();
-    for (const auto& table : *tables)
+    for (const auto& table : *FTables.at(serverIndex))
         if (table->Caption() == name) return table;
     return nullptr;
 }
@@ -334,12 +351,19 @@ void TestMainWindow::openFrameAfterReloadOpensSecondPage() {
     auto* first = FWindow->pgMain->Item(0)->Frame.data();
     const std::weak_ptr<TDBConnectProperties> oldConnect = first->Properties();
 
-    FServers = TServerProducer(nullptr).Build();
+    // The new items connect anew, and the window answers that with the tree's SQL editor request.
+    RegisterClass<TFrameClasses, EditorPage>("SQLEditor");
+    BuildItems();
     QVERIFY(!oldConnect.expired());
     Publish(Request("TestPage", Table(0, "t1")));
-    QCOMPARE(FWindow->pgMain->count(), 2);
-    QVERIFY(first->Properties() == oldConnect.lock());
-    QVERIFY(FWindow->pgMain->Item(1)->Frame->Properties() != first->Properties());
+    QCOMPARE(first->Properties(), oldConnect.lock());
+    QList<TCommonFrame*> tablePages;
+    for (int i = 0; i < FWindow->pgMain->count(); ++i)
+        if (typeid(*FWindow->pgMain->Item(i)->Frame) == typeid(TestPage))
+            tablePages << FWindow->pgMain->Item(i)->Frame;
+    QCOMPARE(tablePages.size(), 2);
+    QCOMPARE(tablePages[1]->Properties(), ItemAs<IServerDataItem>(Server(0))->GetConnect());
+    QVERIFY(tablePages[1]->Properties() != first->Properties());
 }
 
 void TestMainWindow::openFrameRejects_data() {
@@ -501,6 +525,7 @@ void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
     QVERIFY2(saved.contains("<mainwindow tree=\"222\""), saved);
 
     FWindow.reset();
+    FTables.clear();
     FServers.reset();
     FProject.reset();
     FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
