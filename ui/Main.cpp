@@ -53,7 +53,7 @@ QFont FirstInstalled(const QStringList& Families, int PointSize) {
     return QFont(Families.last(), PointSize);
 }
 
-QFont TabFont() {
+QFont TahomaStandIn() {
     return FirstInstalled({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 8);
 }
 
@@ -178,13 +178,13 @@ void TMainForm::ApplyFonts() {
     // The designed fonts are Tahoma 8 points, replaced by Calibri 11 points where the system has it;
     // Debian ships neither, so each stands for its nearest installed family: DejaVu Sans (a Verdana-like
     // sans like Tahoma) and Carlito (metric twin of Calibri).
-    setFont(TabFont());
+    setFont(TahomaStandIn());
     for (const QString& family : {QStringLiteral("Calibri"), QStringLiteral("Carlito")})
         if (QFontDatabase::hasFamily(family)) {
             setFont(QFont(family, 11));
             break;
         }
-    pgMain->setFont(TabFont());
+    pgMain->setFont(TahomaStandIn());
 }
 
 void TMainForm::FormCreate() {

@@ -80,6 +80,14 @@ QStringList VisibleItems(const QMenu* menu) {
     return items;
 }
 
+// An item that belongs to no server.
+class LooseItem : public TDataItem {
+public:
+    LooseItem() : TDataItem(nullptr) {}
+    QString Caption() const override { return "loose"; }
+    QString ImageName() const override { return "view"; }
+};
+
 QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, TxmlNode* scheme = nullptr) {
     return QVariantList{name, QVariant::fromValue(item), ObjectToVariant(scheme)};
 }
@@ -98,6 +106,7 @@ private slots:
     void tabColours();
     void tabHSL_data();
     void tabHSL();
+    void pageOffItsSheet();
     void openFrameAddsThenReactivates();
     void openFrameAfterReloadOpensSecondPage();
     void openFrameRejects_data();
@@ -315,6 +324,18 @@ void TestMainWindow::tabHSL() {
     QFETCH(double, lightness);
     QFETCH(QColor, colour);
     QCOMPARE(ColorToQColor(TabHSLToColor(hue, saturation, lightness)), colour);
+}
+
+// A page not on a tab's sheet has no caption and is not active; an item of no server fails Open with the
+// interface error, leaving the picture set and no connection.
+void TestMainWindow::pageOffItsSheet() {
+    TestPage page(nullptr);
+    page.SetCaption("ignored");
+    QCOMPARE(page.Caption(), QString());
+    QVERIFY(!page.Active());
+    QVERIFY_THROWS_EXCEPTION(EIntfCastError, page.Open(std::make_shared<LooseItem>(), nullptr));
+    QCOMPARE(page.ImageName(), QString("view"));
+    QVERIFY(!page.Properties());
 }
 
 // A page that accepts the item is shown again; another item, or the same item for another page class,
@@ -611,9 +632,15 @@ void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
                                   DesktopFile() + "\"."});
 }
 
-// The menus with their shortcuts; "View" offers every skin with the current one checked.
+// The menus with their shortcuts; "View" offers every skin with the current one checked. The window's
+// texts use fonts the machine has: Carlito for Calibri, DejaVu Sans for Tahoma on the tabs.
 void TestMainWindow::menus() {
     StartWindow();
+    QCOMPARE(QFontInfo(FWindow->font()).family(), QString("Carlito"));
+    QCOMPARE(FWindow->font().family(), QString("Carlito"));
+    QCOMPARE(FWindow->font().pointSize(), 11);
+    QCOMPARE(QFontInfo(FWindow->pgMain->font()).family(), QString("DejaVu Sans"));
+    QCOMPARE(FWindow->pgMain->font().family(), QString("DejaVu Sans"));
     QStringList menus;
     for (const QAction* menu : FWindow->menuBar()->actions())
         menus << menu->text();
