@@ -1,5 +1,6 @@
 #include "database/dmProject.h"
 
+#include "foundation/Exceptions.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
 #include "foundation/XMLIni.h"
@@ -21,6 +22,11 @@ const std::array<const char*, 14> TreeImageNames = {
 namespace {
 
 const QString ServersFileName = QStringLiteral("servers.xml");
+
+TWizardRunner& WizardRunner() {
+    static TWizardRunner runner;
+    return runner;
+}
 
 // The path as the server list keeps it: absolute, without "." and ".." parts. Paths compare exactly.
 QString ServerPath(const QString& FileName) {
@@ -195,4 +201,14 @@ std::weak_ptr<const void> TProjectData::ServerToken(const TxmlNode* Server) {
 
 int ImageIndexByName(const IconList& ImageList, const QString& Name) {
     return ImageList.IndexOf(Name);
+}
+
+void SetWizardRunner(TWizardRunner Runner) {
+    WizardRunner() = std::move(Runner);
+}
+
+bool TProjectData::RunWizard(TxmlNode* Root, TCustomProperties* AProperties) {
+    if (!WizardRunner())
+        throw Exception(QStringLiteral("The wizard is not available: no wizard runner is registered"));
+    return WizardRunner()(Root, AProperties);
 }

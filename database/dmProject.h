@@ -5,11 +5,13 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
 class IXMLIni;
 class QBuffer;
+class TCustomProperties;
 class TMessageBus;
 class TxmlNode;
 
@@ -93,6 +95,11 @@ public:
     // anything else. Whoever keeps a server element keeps its token beside it and checks it first.
     std::weak_ptr<const void> ServerToken(const TxmlNode* Server);
 
+    // Shows the wizard described by Root (a "wizard" element or its parent) over the job AProperties and
+    // returns true when the user started the job. Runs the wizard runner the user interface registered
+    // (SetWizardRunner); raises Exception when none is registered.
+    bool RunWizard(TxmlNode* Root, TCustomProperties* AProperties);
+
 protected:
     // The creation handler: folders, bus, scheme, documents, image lists (see Create).
     virtual void DataModuleCreate();
@@ -125,3 +132,8 @@ int ImageIndexByName(const IconList& ImageList, const QString& Name);
 extern TProjectData* ProjectData;
 // The module's bus while the module lives; null otherwise, so nothing is published once it has gone.
 extern std::shared_ptr<IMessageBus> ProjectMessageBus;
+
+// What RunWizard runs: the user interface builds, shows and frees the wizard dialog. The database layer
+// knows no widgets, so the user interface's registration code hands the runner in; an empty one clears it.
+using TWizardRunner = std::function<bool(TxmlNode* Root, TCustomProperties* AProperties)>;
+void SetWizardRunner(TWizardRunner Runner);

@@ -1,0 +1,116 @@
+#include "ui/PropMan.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QMetaEnum>
+#include <QObject>
+#include <QVariant>
+
+namespace {
+TPropertyManager* GPropertyManager = nullptr;
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+TTypeKind PropertyKind(const QMetaProperty& Property) {
+    if (Property.isFlagType()) return tkSet;
+    if (Property.isEnumType()) return tkEnumeration;
+    switch (Property.metaType().id()) {
+    case QMetaType::QChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return tkChar;
+    case QMetaType::Bool:
+        return tkBoolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return tkInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return tkFloat;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return tkString;
+    default:
+        return tkOther;
+    }
+}
+
+QMetaProperty FindProperty(const QObject* Object, const QString& Name) {
+    const QMetaObject* meta = Object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        if (SameName(QLatin1String(meta->property(i).name()), Name)) return meta->property(i);
+    return {};
+}
+
+QString PropertyText(const QObject* Object, const QMetaProperty& Property) {
+    const QVariant value = Property.read(Object);
+    if (Property.isFlagType())
+        return QString::fromLatin1(Property.enumerator().valueToKeys(value.toInt())).replace(u'|', u',');
+    if (Property.isEnumType()) {
+        const char* key = Property.enumerator().valueToKey(value.toInt());
+        return key ? QString::fromLatin1(key) : QString::number(value.toInt());
+    }
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+TPropertyManager::TPropertyManager() {
+    RegisterProperty(QStringLiteral("TRadioGroup"), QStringLiteral("ItemIndex"));
+    RegisterProperty(QStringLiteral("QLineEdit"), QStringLiteral("text"));
+    RegisterProperty(QStringLiteral("QLineEdit"), QStringLiteral("text"));
+    RegisterProperty(QStringLiteral("QCheckBox"), QStringLiteral("checked"));
+    RegisterProperty(QStringLiteral("QLineEdit"), QStringLiteral("text"));
+    RegisterProperty(QStringLiteral("QComboBox"), QStringLiteral("currentText"));
+}
+
+void TPropertyManager::RegisterProperty(const QString& ClassName, const QString& PropName,
+                                        TTypeKind TypeKind) {
+    for (const TLine& line : FProps)
+        if (SameName(line.ClassName + u'=' + line.PropName, ClassName + u'=' + PropName)) return;
+    FProps.push_back({ClassName, PropName, TypeKind});
+}
+
+QString TPropertyManager::GetProperty(const QString& ClassName, TTypeKind TypeKind) const {
+    const TLine* first = nullptr;
+    for (const TLine& line : FProps) {
+        if (!SameName(line.ClassName, ClassName)) continue;
+        if (line.Kind == TypeKind || line.Kind == tkAny) return line.PropName;
+        if (!first) first = &line;
+    }
+    return first ? first->PropName : QString();
+}
+
+QStringList TPropertyManager::Props() const {
+    QStringList lines;
+    for (const TLine& line : FProps)
+        lines << line.ClassName + u'=' + line.PropName;
+    return lines;
+}
+
+TPropertyManager& PropertyManager() {
+    Assert(GPropertyManager != nullptr, QStringLiteral("Property manager is not created"), "PropMan");
+    return *GPropertyManager;
+}
+
+bool PropertyManagerExists() {
+    return GPropertyManager != nullptr;
+}
+
+TPropertyManagerScope::TPropertyManagerScope() : FPrevious(GPropertyManager) {
+    GPropertyManager = &FManager;
+}
+
+TPropertyManagerScope::~TPropertyManagerScope() {
+    GPropertyManager = FPrevious;
+}

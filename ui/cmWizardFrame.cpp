@@ -1,0 +1,330 @@
+#include "ui/cmWizardFrame.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/cmProp.h"
+#include "foundation/xXML.h"
+#include "platform/Pictures.h"
+#include "ui/PropMan.h"
+#include "ui/cmWizard.h"
+#include "ui/dmHelp2.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// TRadioGroup -----------------------------------------------------------------------------------------
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
+    new QVBoxLayout(this);
+}
+
+void TRadioGroup::SetItems(const QStringList& Items) {
+    qDeleteAll(FButtons);
+    FButtons.clear();
+    for (const QString& item : Items) {
+        auto* button = new QRadioButton(item, this);
+        layout()->addWidget(button);
+        FButtons.append(button);
+    }
+}
+
+int TRadioGroup::ItemIndex() const {
+    for (int i = 0; i < FButtons.size(); ++i)
+        if (FButtons[i]->isChecked()) return i;
+    return -1;
+}
+
+void TRadioGroup::SetItemIndex(int Value) {
+    for (int i = 0; i < FButtons.size(); ++i) {
+        // An exclusive radio button cannot be unchecked by itself.
+        FButtons[i]->setAutoExclusive(false);
+        FButtons[i]->setChecked(i == Value);
+        FButtons[i]->setAutoExclusive(true);
+    }
+}
+
+// The control map ---------------------------------------------------------------------------------------
+
+namespace {
+
+// One line of a control map: the job's property and the page's controls bound to it, in the order listed.
+// A name that no control bears keeps its place as null, so the controls after it keep their positions.
+struct TBinding {
+    QMetaProperty Property;
+    TTypeKind Kind = tkAny;
+    QList<QObject*> Controls;
+};
+
+TBinding Bind(QObject& Frame, const TCustomProperties& Properties, const QString& Line) {
+    const qsizetype equals = Line.indexOf(u'=');
+    const QString name = Line.left(equals).trimmed();
+    TBinding binding;
+    binding.Property = FindProperty(&Properties, name);
+    if (!binding.Property.isValid()) throw Exception(QStringLiteral("Unknown property: ") + name);
+    binding.Kind = PropertyKind(binding.Property);
+    if (equals < 0) return binding;
+    for (const QString& controlName : Line.mid(equals + 1).split(u',')) {
+        const QString trimmed = controlName.trimmed();
+        binding.Controls.append(trimmed.isEmpty() ? nullptr : Frame.findChild<QObject*>(trimmed));
+    }
+    return binding;
+}
+
+QString ClassNameOf(const QObject* Control) {
+    return QString::fromLatin1(Control->metaObject()->className());
+}
+
+// The property of the control that holds its value.
+QMetaProperty ValueProperty(const QObject* Control, TTypeKind Kind) {
+    const QString name = PropertyManager().GetProperty(ClassNameOf(Control), Kind);
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("Default property for class ") + ClassNameOf(Control) +
+                        QStringLiteral(" not defined"));
+    const QMetaProperty property = FindProperty(Control, name);
+    if (!property.isValid())
+        throw Exception(QStringLiteral("Class %1 has no property %2").arg(ClassNameOf(Control), name));
+    return property;
+}
+
+QVariant ReadValue(const QObject* Control, TTypeKind Kind) {
+    return ValueProperty(Control, Kind).read(Control);
+}
+
+void Store(QObject* Target, const QMetaProperty& Property, const QVariant& Value) {
+    if (!Property.write(Target, Value))
+        throw Exception(QStringLiteral("Cannot store '%1' in the property %2 of %3")
+                            .arg(Value.toString(), QLatin1String(Property.name()), ClassNameOf(Target)));
+}
+
+void WriteValue(QObject* Control, TTypeKind Kind, const QVariant& Value) {
+    Store(Control, ValueProperty(Control, Kind), Value);
+}
+
+QChar ReadChar(const QVariant& Value) {
+    return Value.metaType().id() == QMetaType::QChar ? Value.value<QChar>() : QChar(Value.toInt());
+}
+
+// An ordinal read from a control's value: a number, or a number in text.
+int ReadOrdinal(const QVariant& Value, const QMetaProperty& Property) {
+    bool ok = false;
+    const int ordinal = Value.toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' is not a valid value of %2")
+                            .arg(Value.toString(), QLatin1String(Property.name())));
+    return ordinal;
+}
+
+// Stores an element by its ordinal; a negative ordinal (nothing chosen) leaves the property as it is.
+void StoreElement(TCustomProperties& Properties, const QMetaProperty& Property, int Ordinal) {
+    if (Ordinal < 0) return;
+    if (!Property.enumerator().valueToKey(Ordinal))
+        throw Exception(
+            QStringLiteral("%1 is not a valid value of %2").arg(Ordinal).arg(QLatin1String(Property.name())));
+    Store(&Properties, Property, Ordinal);
+}
+
+constexpr int MaxSetControls = 32;
+
+void LoadBinding(const TBinding& Binding, const TCustomProperties& Properties) {
+    const QVariant value = Binding.Property.read(&Properties);
+    const QList<QObject*>& controls = Binding.Controls;
+    for (int n = 0; n < controls.size(); ++n) {
+        QObject* control = controls[n];
+        if (!control) continue;
+        switch (Binding.Kind) {
+        case tkChar: {
+            // The zero character is no character at all: an empty text.
+            const QChar c = ReadChar(value);
+            WriteValue(control, Binding.Kind, c.isNull() ? QString() : QString(c));
+            break;
+        }
+        case tkEnumeration:
+            if (controls.size() > 1)
+                WriteValue(control, Binding.Kind, value.toInt() == n ? 1 : 0);
+            else if (auto* combo = qobject_cast<QComboBox*>(control))
+                combo->setCurrentIndex(value.toInt());
+            else
+                WriteValue(control, Binding.Kind, value.toInt());
+            break;
+        case tkSet:
+            if (n < MaxSetControls) WriteValue(control, Binding.Kind, (value.toLongLong() >> n) & 1 ? 1 : 0);
+            break;
+        default:
+            WriteValue(control, Binding.Kind, value);
+            break;
+        }
+    }
+}
+
+// Whether the control's value reads 1 (a checked check box, for one).
+bool ReadsOne(const QObject* Control, TTypeKind Kind) {
+    return Control && ReadValue(Control, Kind).toInt() == 1;
+}
+
+void SaveBinding(const TBinding& Binding, TCustomProperties& Properties) {
+    const QList<QObject*>& controls = Binding.Controls;
+    // Nothing to read when no listed control exists.
+    const auto found =
+        std::find_if(controls.begin(), controls.end(), [](QObject* c) { return c != nullptr; });
+    if (found == controls.end()) return;
+    QObject* first = *found;
+    switch (Binding.Kind) {
+    case tkChar: {
+        const QString text = ReadValue(first, Binding.Kind).toString();
+        const QChar c = text.isEmpty() ? QChar() : text[0];
+        if (Binding.Property.metaType().id() == QMetaType::QChar)
+            Store(&Properties, Binding.Property, QVariant::fromValue(c));
+        else
+            Store(&Properties, Binding.Property, int(c.unicode()));
+        break;
+    }
+    case tkEnumeration:
+        if (controls.size() > 1) {
+            for (int n = 0; n < controls.size(); ++n)
+                if (ReadsOne(controls[n], Binding.Kind)) {
+                    StoreElement(Properties, Binding.Property, n);
+                    break;
+                }
+        } else if (auto* combo = qobject_cast<QComboBox*>(first)) {
+            StoreElement(Properties, Binding.Property, combo->currentIndex());
+        } else {
+            StoreElement(Properties, Binding.Property,
+                         ReadOrdinal(ReadValue(first, Binding.Kind), Binding.Property));
+        }
+        break;
+    case tkSet: {
+        qlonglong members = 0;
+        for (int n = 0; n < controls.size() && n < MaxSetControls; ++n)
+            if (ReadsOne(controls[n], Binding.Kind)) members |= qlonglong(1) << n;
+        Store(&Properties, Binding.Property, members);
+        break;
+    }
+    default:
+        Store(&Properties, Binding.Property, ReadValue(first, Binding.Kind));
+        break;
+    }
+}
+
+} // namespace
+
+// TCommonWizardFrame ------------------------------------------------------------------------------------
+
+TCommonWizardFrame::TCommonWizardFrame(QWidget* Owner) : QFrame(Owner) {
+    setObjectName(QStringLiteral("CommonWizardFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(61);
+    layout->addWidget(Panel1);
+    layout->addStretch();
+
+    Image = new QLabel(Panel1);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setGeometry(12, 8, 48, 48);
+    Image->setAlignment(Qt::AlignCenter);
+    Image->setPixmap(
+        Pictures::Render(QStringLiteral(":/images/wizard_page.svg"), QSize(48, 48), devicePixelRatioF()));
+    Label1 = new QLabel(QStringLiteral("Description"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(68, 8, 250, 45);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Bevel1 = new QFrame(Panel1);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(68, 56, 255, 2);
+}
+
+TCommonWizardFrame::~TCommonWizardFrame() = default;
+
+void TCommonWizardFrame::Load() {
+    if (FControls.isEmpty()) return;
+    TCustomProperties* properties = Properties();
+    Assert(properties != nullptr, QStringLiteral("Properties is nil"), "cmWizardFrame");
+    LoadControls(*properties);
+}
+
+void TCommonWizardFrame::Save() {
+    if (FControls.isEmpty()) return;
+    TCustomProperties* properties = Properties();
+    Assert(properties != nullptr, QStringLiteral("Properties is nil"), "cmWizardFrame");
+    SaveControls(*properties);
+}
+
+void TCommonWizardFrame::LoadControls(TCustomProperties& Properties) {
+    for (const QString& line : FControls)
+        LoadBinding(Bind(*this, Properties, line), Properties);
+}
+
+void TCommonWizardFrame::SaveControls(TCustomProperties& Properties) {
+    for (const QString& line : FControls)
+        SaveBinding(Bind(*this, Properties, line), Properties);
+}
+
+void TCommonWizardFrame::SelectFirstControl() {
+    // The focus chain runs through the whole window; the page's part of it is its tab order.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int TCommonWizardFrame::Index() const {
+    const auto* item = qobject_cast<const TWizardTabItem*>(parentWidget());
+    return item ? item->Index() : -1;
+}
+
+QString TCommonWizardFrame::Caption() const {
+    return WizardNode ? WizardNode->GetAttr(QStringLiteral("caption")) : QString();
+}
+
+TCustomWizard* TCommonWizardFrame::Wizard() const {
+    const auto* item = qobject_cast<const TWizardTabItem*>(parentWidget());
+    return item ? item->Wizard() : nullptr;
+}
+
+TCustomProperties* TCommonWizardFrame::Properties() const {
+    TCustomWizard* wizard = Wizard();
+    return wizard ? wizard->Properties() : nullptr;
+}
+
+TLang* TCommonWizardFrame::Lang() const {
+    return HelpLang();
+}
+
+void TCommonWizardFrame::EnableButton(TWizardButton Btn, bool bEnable) {
+    if (TCustomWizard* wizard = Wizard()) wizard->EnableButton(Btn, bEnable);
+}
+
+void TCommonWizardFrame::EnableOK(bool bEnable) {
+    EnableButton(wbNext, bEnable);
+    EnableButton(wbStart, bEnable);
+}
+
+void TCommonWizardFrame::SetButtons() {
+    if (TCustomWizard* wizard = Wizard()) wizard->SetButtons();
+}
+
+void TCommonWizardFrame::UpdateEx() {
+    for (QLabel* label : findChildren<QLabel*>())
+        label->update();
+}
+
+void TCommonWizardFrame::paintEvent(QPaintEvent* event) {
+    TCustomWizard* wizard = Wizard();
+    if (!wizard) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    // Every page shows its part of the one background the wizard keeps.
+    QPainter painter(this);
+    wizard->DrawBackground(painter, rect(), QPoint(0, 0));
+}
