@@ -69,7 +69,7 @@ TWizardTabItem::TWizardTabItem(TCustomWizard* AWizard, QWidget* parent) : QWidge
 }
 
 int TWizardTabItem::Index() const {
-    return FWizard ? FWizard->pg->indexOf(const_cast<TWizardTabItem*>(this)) : -1;
+    return FWizard ? FWizard->pg->indexOf(this) : -1;
 }
 
 // TCustomWizard -----------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ private slots:
     void groupRowOfTheCurrentPage();
     void painting();
     void currentRowJoinsThePageArea();
+    void followsTheSkin();
 };
 
 void TestWizardBox::initTestCase() {
@@ -300,6 +301,19 @@ void TestWizardBox::currentRowJoinsThePageArea() {
         QVERIFY(!isPanel(x, RowMiddle(0)) && !isPanel(x, RowMiddle(2)));
     }
     QVERIFY(!isPanel(TxWizardBox::TextLeft - 9, RowMiddle(1)));
+}
+
+void TestWizardBox::followsTheSkin() {
+    Box box("A|B");
+    box->SetPageIndex(0);
+    const QImage before = PictureOf(*box);
+    QVERIFY(Skins::SetCurrent("Office 2007 Black"));
+    // The cached picture is drawn again in the new skin at once.
+    const QImage after = PictureOf(*box);
+    SaveWidgetPicture(&*box, QStringLiteral("wizardbox_black_skin"));
+    Skins::SetCurrent(Skins::DefaultName());
+    QVERIFY(after != before);
+    QCOMPARE(PictureOf(*box), before);
 }
 
 QTEST_MAIN(TestWizardBox)
