@@ -12,13 +12,6 @@ QString TextOf(sqlite3_stmt* row, int index) {
     return QString::fromUtf8(text, sqlite3_column_bytes(row, index));
 }
 
-QString RealText(double value) {
-    // SQLite's own text form of a real ("%!.15g": always with a decimal point or exponent).
-    char buffer[64];
-    sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
-    return QString::fromLatin1(buffer);
-}
-
 qint64 ClampToInteger(double value) noexcept {
     if (std::isnan(value)) return 0;
     if (value >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
@@ -94,6 +87,12 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int position, const QVariant& va
 
 } // namespace
 
+QString SqliteRealText(double value) {
+    char buffer[64];
+    sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
+    return QString::fromLatin1(buffer);
+}
+
 FieldKind DefaultFieldKind(const SqliteColumnInfo& column) {
     if (column.DeclaredType.isEmpty()) return KindOfValue(column.FirstValue);
     // SQLite's affinity rules, in SQLite's order.
@@ -165,7 +164,7 @@ QString SqliteField::AsString() const {
     case StorageClass::Integer:
         return QString::number(sqlite3_column_int64(row, FIndex));
     case StorageClass::Float:
-        return RealText(sqlite3_column_double(row, FIndex));
+        return SqliteRealText(sqlite3_column_double(row, FIndex));
     case StorageClass::Text:
         return TextOf(row, FIndex);
     case StorageClass::Blob: {

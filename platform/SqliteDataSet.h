@@ -30,6 +30,9 @@ struct SqliteFieldDef {
     FieldKind Kind = FieldKind::Text;
 };
 
+// SQLite's own text form of a real ("%!.15g": always with a decimal point or exponent).
+QString SqliteRealText(double value);
+
 // The kind that SQLite's column-affinity rules give a declared type; a column without a declared type
 // takes the kind of its first value (text when there is none or it is NULL).
 FieldKind DefaultFieldKind(const SqliteColumnInfo& column);
