@@ -3,6 +3,7 @@
 //
 // Usage: bench_sqlite_paging [folder]   (the database is built once and kept there; default: the temp folder)
 
+#include "BenchSupport.h"
 #include "database/SQLiteConnectProp.h"
 
 #include <QCoreApplication>
@@ -17,61 +18,30 @@
 
 namespace {
 
+using bench::Check;
+using bench::Measure;
+using bench::Print;
+using bench::Sum;
+
 constexpr qint64 RowCount = 1'000'000;
 constexpr qint64 PageSize = 100;
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// Builds the database under a temporary name and renames it when complete, so a broken run never leaves
-// a half-filled file to be reused.
 QString EnsureDatabase(const QString& folder) {
-    const QString path = QDir(folder).filePath(QStringLiteral("bench_sqlite_paging_1m.db"));
-    if (QFile::exists(path)) return path;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    std::printf("building %s ...\n", qPrintable(path));
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(QFile::encodeName(building).constData(), &db), db);
-    Check(sqlite3_exec(
-              db,
-              "pragma journal_mode = off; pragma synchronous = off;"
-              "create table items (id integer primary key, name text, code text, qty integer, price real);"
-              "begin",
-              nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "insert into items values (?, ?, ?, ?, ?)", -1, &insert, nullptr), db);
-    char name[32];
-    char code[16];
-    for (qint64 i = 1; i <= RowCount; ++i) {
-        std::snprintf(name, sizeof name, "item %lld", static_cast<long long>(i));
-        std::snprintf(code, sizeof code, "C%06lld", static_cast<long long>(i * 7919 % 1000000));
-        sqlite3_bind_int64(insert, 1, i);
-        sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, code, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 4, i % 1000);
-        sqlite3_bind_double(insert, 5, static_cast<double>(i) / 100.0);
-        Check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    Check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-    QFile::rename(building, path);
-    return path;
+    return bench::BuildDatabaseOnce(
+        QDir(folder).filePath(QStringLiteral("bench_sqlite_paging_1m.db")),
+        "create table items (id integer primary key, name text, code text, qty integer, price real)",
+        "insert into items values (?, ?, ?, ?, ?)", RowCount, [](sqlite3_stmt* insert, qint64 i) {
+            char name[32];
+            char code[16];
+            std::snprintf(name, sizeof name, "item %lld", static_cast<long long>(i));
+            std::snprintf(code, sizeof code, "C%06lld", static_cast<long long>(i * 7919 % 1000000));
+            sqlite3_bind_int64(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, code, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 4, i % 1000);
+            sqlite3_bind_double(insert, 5, static_cast<double>(i) / 100.0);
+        });
 }
-
-// Both sides read every value of every row by its storage class and fold it into a checksum, so neither
-// side's reads can be skipped.
-struct Sum {
-    quint64 Value = 0;
-    void Add(quint64 v) { Value = Value * 31 + v; }
-};
 
 void ReadRowsPlain(sqlite3* db, const char* sql, Sum& sum) {
     sqlite3_stmt* statement = nullptr;
@@ -120,40 +90,6 @@ void ReadRowsOurs(SqliteDataSet& data, Sum& sum) {
             }
         }
     }
-}
-
-// The median time of several runs, ours and the floor taken in turn so both see the same cache state.
-struct Figure {
-    double Ours;
-    double Floor;
-};
-
-Figure Measure(int runs, const std::function<void(Sum&)>& ours, const std::function<void(Sum&)>& floor) {
-    std::vector<double> a, b;
-    Sum sumOurs, sumFloor;
-    ours(sumOurs); // warm-up
-    floor(sumFloor);
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        Sum s1, s2;
-        timer.start();
-        ours(s1);
-        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        floor(s2);
-        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (s1.Value != s2.Value) {
-            std::fprintf(stderr, "the two sides read different values\n");
-            std::exit(1);
-        }
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
-}
-
-void Print(const char* name, const Figure& f) {
-    std::printf("%s: %.3f %.3f %.2f\n", name, f.Ours, f.Floor, f.Ours / f.Floor);
 }
 
 } // namespace

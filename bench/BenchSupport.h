@@ -1,0 +1,99 @@
+#pragma once
+
+// What the benchmark programs share: failing on an SQLite error, a checksum both sides of a figure fold
+// their reads into, and the timing of ours against the floor.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace bench {
+
+// Stops the program with SQLite's message unless rc is a success.
+inline void Check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The database file at Path, built on first use: Schema runs, then Insert (one statement with parameters)
+// once per row for rows 1 to Rows, with BindRow binding its parameters. It is built under a temporary name
+// and renamed when complete, so a broken run never leaves a half-filled file to be reused.
+inline QString BuildDatabaseOnce(const QString& path, const char* schema, const char* insert, qint64 rows,
+                                 const std::function<void(sqlite3_stmt*, qint64 row)>& bindRow) {
+    if (QFile::exists(path)) return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    std::printf("building %s ...\n", qPrintable(path));
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(QFile::encodeName(building).constData(), &db), db);
+    Check(sqlite3_exec(db, "pragma journal_mode = off; pragma synchronous = off", nullptr, nullptr, nullptr),
+          db);
+    Check(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(db, insert, -1, &statement, nullptr), db);
+    for (qint64 row = 1; row <= rows; ++row) {
+        bindRow(statement, row);
+        Check(sqlite3_step(statement), db);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    Check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    QFile::rename(building, path);
+    return path;
+}
+
+// Both sides of a figure fold what they read into one of these, so neither side's reads can be skipped
+// and both must have read the same.
+struct Sum {
+    quint64 Value = 0;
+    void Add(quint64 v) { Value = Value * 31 + v; }
+};
+
+struct Figure {
+    double Ours;
+    double Floor;
+};
+
+// The median time of several runs, ours and the floor taken in turn so both see the same cache state;
+// stops the program when the two sides read different values.
+inline Figure Measure(int runs, const std::function<void(Sum&)>& ours,
+                      const std::function<void(Sum&)>& floor) {
+    std::vector<double> a, b;
+    Sum warmOurs, warmFloor;
+    ours(warmOurs);
+    floor(warmFloor);
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        Sum s1, s2;
+        timer.start();
+        ours(s1);
+        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        floor(s2);
+        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (s1.Value != s2.Value) {
+            std::fprintf(stderr, "the two sides read different values\n");
+            std::exit(1);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// "name: ours_ms floor_ms ratio"
+inline void Print(const char* name, const Figure& f) {
+    std::printf("%s: %.3f %.3f %.2f\n", name, f.Ours, f.Floor, f.Ours / f.Floor);
+}
+
+} // namespace bench
