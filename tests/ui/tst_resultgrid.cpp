@@ -44,6 +44,7 @@ private slots:
     void longTexts();
     void copyFocusedCell_data();
     void copyFocusedCell();
+    void copyRefusesBlobOfATextColumn();
     void copyKeys_data();
     void copyKeys();
     void copyWithoutFocusedCell();
@@ -423,6 +424,22 @@ void TestResultGrid::copyFocusedCell() {
     frame.miCopyField->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(message, refused ? QString("Can not put blob data to clipboard") : QString());
+}
+
+void TestResultGrid::copyRefusesBlobOfATextColumn() {
+    // A column without a declared type is a text field after its first value; its blob is still refused.
+    TDataFrame frame;
+    OpenGrid(frame, "select 'text' as v union all select x'0102'");
+    QVERIFY(!frame.Data()->Fields(0).IsBlob());
+    int refused = 0;
+    ModalRunner::Replace runner([&refused](QDialog&) {
+        ++refused;
+        return int(mrOk);
+    });
+    frame.View->setCurrentIndex(frame.View->model()->index(1, 1));
+    frame.miCopyField->trigger();
+    QCOMPARE(refused, 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("untouched"));
 }
 
 void TestResultGrid::copyKeys_data() {
