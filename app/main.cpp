@@ -7,6 +7,9 @@
 #include "platform/ModalRunner.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
+#include "ui/PropMan.h"
+#include "ui/WizardMan.h"
+#include "ui/cmWizard.h"
 #include "ui/cmDataView.h"
 #include "ui/dmHelp2.h"
 
@@ -53,17 +56,22 @@ void RegisterFrames() {}
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The registries, in the order of start-up: classes, producers and the server kind, view lists, pages.
+    // The registries, in the order of start-up: classes, producers and the server kind, view lists, pages,
+    // and the wizard's control value table and page classes.
     TClassManagerScope classes;
     TViewManagerScope views;
+    TPropertyManagerScope wizardProperties;
+    TWizardManagerScope wizardPages;
     RegisterProducers();
     RegisterSQLiteServer();
     RegisterDataViews();
     RegisterFrames();
+    RegisterWizardRunner();
 
     ProductName = QStringLiteral("Tamberlouvian");
     TApplication app(argc, argv);
     QApplication::setApplicationName(ProductName);
+    QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("VorTundrel Tamberlouvian"));
     AppErrors::SetHandler(ShowError);
 

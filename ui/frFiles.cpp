@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -210,6 +211,26 @@ void TFilesFrame::CreateToolbar() {
     connect(miAddDatabase, &QAction::triggered, this,
             [this] { AppErrors::Guard([this] { miAddDatabaseClick(); }); });
     connect(miGo, &QAction::triggered, this, [this] { AppErrors::Guard([this] { miGoClick(); }); });
+}
+
+void TFilesFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitToolbar();
+}
+
+void TFilesFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitToolbar();
+}
+
+void TFilesFrame::FitToolbar() {
+    SetToolbarStyle(Qt::ToolButtonTextBesideIcon);
+    if (Toolbar->sizeHint().width() > DockTop->width()) SetToolbarStyle(Qt::ToolButtonIconOnly);
+}
+
+void TFilesFrame::SetToolbarStyle(Qt::ToolButtonStyle Style) {
+    Toolbar->setToolButtonStyle(Style);
+    miShowAllButton->setToolButtonStyle(Style);
 }
 
 void TFilesFrame::CreateTree() {

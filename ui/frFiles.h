@@ -105,8 +105,16 @@ public:
     // Browses to Path as "Go..." does with the path typed into its dialog.
     void GoTo(const QString& Path);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void CreateToolbar();
+    // Captions beside the pictures while they fit; only the pictures (captions as tool tips) when the
+    // panel is narrower, so no command hides behind the toolbar's overflow arrow.
+    void FitToolbar();
+    void SetToolbarStyle(Qt::ToolButtonStyle Style);
     void CreateTree();
     void DirectoryLoaded(const QString& folder);
     void ContinueGo();

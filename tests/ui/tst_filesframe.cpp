@@ -75,6 +75,8 @@ class TestFilesFrame : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void toolbarNeverHidesACommand_data();
+    void toolbarNeverHidesACommand();
     void cleanup();
     void listingRule_data();
     void listingRule();
@@ -295,6 +297,33 @@ void TestFilesFrame::folderHoldsDatabase() {
     filter.LoadFileMask("sqb;db3");
     QFile::remove(Path("sub/deep.db3")); // leaves sub with its hidden database alone
     QCOMPARE(FolderHoldsDatabase(Path(folder), filter), holds);
+}
+
+void TestFilesFrame::toolbarNeverHidesACommand_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("captions");
+    QTest::newRow("wide panel shows captions") << 600 << true;
+    QTest::newRow("narrow panel shows pictures only") << 200 << false;
+}
+
+// The panel is often narrower than the captioned buttons; every command must stay on the toolbar
+// rather than behind its overflow arrow.
+void TestFilesFrame::toolbarNeverHidesACommand() {
+    QFETCH(int, width);
+    QFETCH(bool, captions);
+    Start();
+    FFrame->resize(width, 420);
+    QTRY_COMPARE(FFrame->width(), width);
+    const auto expected = captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    QCOMPARE(FFrame->Toolbar->toolButtonStyle(), expected);
+    QCOMPARE(FFrame->miShowAllButton->toolButtonStyle(), expected);
+    for (QAction* action : {FFrame->miAddDatabase, FFrame->miGo}) {
+        QWidget* button = FFrame->Toolbar->widgetForAction(action);
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(button->geometry().right() < FFrame->Toolbar->width());
+    }
+    QVERIFY(FFrame->miShowAllButton->isVisible());
 }
 
 void TestFilesFrame::startUp() {
