@@ -224,17 +224,22 @@ void TVTHelper::TreeAfterCellPaint(QAbstractItemView* Sender, QPainter& TargetCa
         style->drawControl(QStyle::CE_ItemViewItem, &bare, &TargetCanvas, widget);
     }
 
+    QString line = Cell.text;
+    line.replace(u'\n', u' ');
     Qt::Alignment horizontal = Qt::AlignLeft;
     text.setLeft(text.left() + margin);
     if (!cellSelect) {
+        // The indent gives way where the text would not fit with it: a column fitted to its contents must
+        // show the focused row's text as whole as the other rows show theirs.
+        const int indent = qBound(0, text.width() - metrics.horizontalAdvance(line), FocusedTextIndent);
         horizontal = Cell.displayAlignment & Qt::AlignHorizontal_Mask;
         if (horizontal & (Qt::AlignRight | Qt::AlignTrailing)) {
-            text.setRight(Cell.rect.right() - FocusedTextIndent);
+            text.setRight(Cell.rect.right() - indent);
             horizontal = Qt::AlignRight;
         } else if (horizontal & Qt::AlignHCenter) {
             horizontal = Qt::AlignHCenter;
         } else {
-            text.setLeft(text.left() + FocusedTextIndent);
+            text.setLeft(text.left() + indent);
             horizontal = Qt::AlignLeft;
         }
     }
@@ -242,8 +247,6 @@ void TVTHelper::TreeAfterCellPaint(QAbstractItemView* Sender, QPainter& TargetCa
     TargetCanvas.setPen(foreground.isValid() ? Cell.palette.color(QPalette::Text) : QColor(Qt::black));
     TargetCanvas.setFont(Cell.font);
     TargetCanvas.setClipRect(Cell.rect);
-    QString line = Cell.text;
-    line.replace(u'\n', u' ');
     TargetCanvas.drawText(text, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
                           metrics.elidedText(line, Qt::ElideRight, text.width()));
     TargetCanvas.restore();

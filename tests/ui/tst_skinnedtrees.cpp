@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QSplitter>
@@ -110,6 +111,54 @@ const Skins::SkinLook& Look(Skins::SkinPart part) {
     return Skins::Current().Look(part);
 }
 
+// A paint device that keeps the texts drawn on it, as drawn (an elided text keeps its ellipsis).
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : FSize(size) {}
+
+    QStringList Texts() const { return FEngine.Texts; }
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return FSize.width();
+        case PdmHeight:
+            return FSize.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { Texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList Texts;
+    };
+    QSize FSize;
+    mutable Engine FEngine;
+};
+
 } // namespace
 
 class TestSkinnedTrees : public QObject {
@@ -128,6 +177,7 @@ private slots:
     void columnFit_data();
     void columnFit();
     void fitKeepsWiderColumns();
+    void fittedColumnShowsTheFocusedText();
 
 private:
     void ShowGrid(QTableView& view, QAbstractItemModel* model);
@@ -420,6 +470,19 @@ void TestSkinnedTrees::fitKeepsWiderColumns() {
     QCOMPARE(view.columnWidth(0), 300);
     QCOMPARE(view.columnWidth(1), MinimumColumnWidth(view.horizontalHeader(), 1));
     QVERIFY(view.horizontalHeader()->updatesEnabled());
+}
+
+// The focused row of a full-row grid draws its text a few pixels further in than the other rows; in a
+// column fitted to its contents that text must still be drawn whole, not cut with an ellipsis.
+void TestSkinnedTrees::fittedColumnShowsTheFocusedText() {
+    const QString value = QStringLiteral("a value that decides the column's width");
+    GridModel model({"Id"}, {{value}, {value}});
+    QTableView view;
+    ShowGrid(view, &model);
+    view.setCurrentIndex(model.index(0, 0));
+    TextRecorder recorder(view.viewport()->size());
+    view.viewport()->render(&recorder);
+    QCOMPARE(recorder.Texts(), QStringList({value, value}));
 }
 
 QTEST_MAIN(TestSkinnedTrees)
