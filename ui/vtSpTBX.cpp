@@ -129,19 +129,21 @@ bool DrawsItemsItself(const QAbstractItemView* tree) {
     return kind != typeid(QStyledItemDelegate) && kind != typeid(QItemDelegate);
 }
 
-// Keeps the header's updates suspended while alive.
+// Keeps the header's updates suspended while alive. What comes back is the header's own setting, not the
+// state it inherits: a header fitted while its view is suspended repaints again with its view.
 class UpdatesSuspended {
 public:
-    explicit UpdatesSuspended(QWidget* widget) : FWidget(widget), FWasEnabled(widget->updatesEnabled()) {
+    explicit UpdatesSuspended(QWidget* widget)
+        : FWidget(widget), FWasSuspended(widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
         FWidget->setUpdatesEnabled(false);
     }
-    ~UpdatesSuspended() { FWidget->setUpdatesEnabled(FWasEnabled); }
+    ~UpdatesSuspended() { FWidget->setUpdatesEnabled(!FWasSuspended); }
     UpdatesSuspended(const UpdatesSuspended&) = delete;
     UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
 
 private:
     QWidget* FWidget;
-    bool FWasEnabled;
+    bool FWasSuspended;
 };
 
 } // namespace
