@@ -7,6 +7,7 @@
 #include "platform/ModalRunner.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
+#include "ui/ObjectPages.h"
 #include "ui/PropMan.h"
 #include "ui/WizardMan.h"
 #include "ui/cmWizard.h"
@@ -66,6 +67,7 @@ int main(int argc, char* argv[]) {
     RegisterSQLiteServer();
     RegisterDataViews();
     RegisterFrames();
+    RegisterObjectPages();
     RegisterWizardRunner();
 
     ProductName = QStringLiteral("Tamberlouvian");

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/cmTableColumns.h"
+
+// The columns of a view ("ViewColumns"): Name, Origin, Type.
+class TViewColumnsFrame final : public TCommonTableColumnsFrame {
+    Q_OBJECT
+public:
+    explicit TViewColumnsFrame(QWidget* AOwner) : TCommonTableColumnsFrame(AOwner) { CreateColumns(); }
+    std::uint8_t ColumnMask() const override { return 14; } // tags 1, 2, 3
+};
