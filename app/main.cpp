@@ -13,6 +13,7 @@
 #include "ui/cmWizard.h"
 #include "ui/cmDataView.h"
 #include "ui/dmHelp2.h"
+#include "ui/frSQLEdit.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -52,7 +53,9 @@ void ShowError(const QString& message) {
 }
 
 // The page classes; pages register here as they are built.
-void RegisterFrames() {}
+void RegisterFrames() {
+    RegisterClass<TFrameClasses, TSQLEditFrame>(QStringLiteral("SQLEditor"));
+}
 
 } // namespace
 
