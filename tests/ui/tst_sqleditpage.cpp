@@ -425,6 +425,11 @@ void TestSqlEditPage::layoutAndLook() {
                                                        long(TSQLEditorFrame::TableIndicator), 31L) != 0);
     Picture(FPage.get(), "sqleditpage");
 
+    // The editor's context menu holds the toolbar's items.
+    emit FPage->Editor->Editor()->customContextMenuRequested(QPoint(20, 20));
+    QTRY_VERIFY(FPage->pmEditor->isVisible());
+    FPage->pmEditor->close();
+
     // The History panel folds to its caption and comes back at its height.
     const int height = FPage->pnHistory->height();
     FPage->SetHistoryMinimized(true);
