@@ -1,85 +1,85 @@
 #include "foundation/CharsetConv.h"
 
+#include "foundation/TextKit.h"
+
 #include <array>
 #include <cerrno>
-#include <iconv.h>
 
 namespace {
 
-// The character sets that can be named; "windows-" with a number below 1250 names that code page.
-// glibc has no CP853, so that name selects a decoder that cannot be opened and leaves texts as they are.
+// The character sets that can be named: by their iconv name, or by a Windows code page ("windows-" with a
+// number below 1250 names that code page too). glibc has no CP853, so that name selects a decoder that
+// cannot be opened and leaves texts as they are.
 constexpr std::array<TCharsetDecoderDef, 62> Decoders{{
-    {"utf-8", "UTF-8"},
-    {"utf-16", "UTF-16"},
-    {"utf-7", "UTF-7"},
-    {"iso-8859-1", "ISO-8859-1"},
-    {"iso-8859-2", "ISO-8859-2"},
-    {"iso-8859-3", "ISO-8859-3"},
-    {"iso-8859-4", "ISO-8859-4"},
-    {"iso-8859-5", "ISO-8859-5"},
-    {"iso-8859-6", "ISO-8859-6"},
-    {"iso-8859-7", "ISO-8859-7"},
-    {"iso-8859-8", "ISO-8859-8"},
-    {"iso-8859-9", "ISO-8859-9"},
-    {"iso-8859-10", "ISO-8859-10"},
-    {"iso-8859-13", "ISO-8859-13"},
-    {"iso-8859-14", "ISO-8859-14"},
-    {"iso-8859-15", "ISO-8859-15"},
-    {"iso-8859-16", "ISO-8859-16"},
-    {"koi8-r", "KOI8-R"},
-    {"koi8-u", "KOI8-U"},
-    {"koi8-ru", "KOI8-RU"},
-    {"windows-1250", "CP1250"},
-    {"windows-1251", "CP1251"},
-    {"windows-1252", "CP1252"},
-    {"windows-1253", "CP1253"},
-    {"windows-1254", "CP1254"},
-    {"windows-1255", "CP1255"},
-    {"windows-1256", "CP1256"},
-    {"windows-1257", "CP1257"},
-    {"windows-1258", "CP1258"},
-    {"windows-850", "CP850"},
-    {"windows-858", "CP858"},
-    {"windows-874", "CP874"},
-    {"windows-1161", "CP1161"},
-    {"windows-1162", "CP1162"},
-    {"windows-1129", "CP1129"},
-    {"windows-1163", "CP1163"},
-    {"windows-862", "CP862"},
-    {"windows-866", "CP866"},
-    {"iso-2022-jp", "ISO-2022-JP"},
+    {"utf-8", "UTF-8", 0},
+    {"utf-16", "UTF-16", 0},
+    {"utf-7", "UTF-7", 0},
+    {"iso-8859-1", "ISO-8859-1", 0},
+    {"iso-8859-2", "ISO-8859-2", 0},
+    {"iso-8859-3", "ISO-8859-3", 0},
+    {"iso-8859-4", "ISO-8859-4", 0},
+    {"iso-8859-5", "ISO-8859-5", 0},
+    {"iso-8859-6", "ISO-8859-6", 0},
+    {"iso-8859-7", "ISO-8859-7", 0},
+    {"iso-8859-8", "ISO-8859-8", 0},
+    {"iso-8859-9", "ISO-8859-9", 0},
+    {"iso-8859-10", "ISO-8859-10", 0},
+    {"iso-8859-13", "ISO-8859-13", 0},
+    {"iso-8859-14", "ISO-8859-14", 0},
+    {"iso-8859-15", "ISO-8859-15", 0},
+    {"iso-8859-16", "ISO-8859-16", 0},
+    {"koi8-r", "KOI8-R", 0},
+    {"koi8-u", "KOI8-U", 0},
+    {"koi8-ru", "KOI8-RU", 0},
+    {"windows-1250", nullptr, 1250},
+    {"windows-1251", nullptr, 1251},
+    {"windows-1252", nullptr, 1252},
+    {"windows-1253", nullptr, 1253},
+    {"windows-1254", nullptr, 1254},
+    {"windows-1255", nullptr, 1255},
+    {"windows-1256", nullptr, 1256},
+    {"windows-1257", nullptr, 1257},
+    {"windows-1258", nullptr, 1258},
+    {"windows-850", nullptr, 850},
+    {"windows-858", nullptr, 858},
+    {"windows-874", nullptr, 874},
+    {"windows-1161", nullptr, 1161},
+    {"windows-1162", nullptr, 1162},
+    {"windows-1129", nullptr, 1129},
+    {"windows-1163", nullptr, 1163},
+    {"windows-862", nullptr, 862},
+    {"windows-866", nullptr, 866},
+    {"iso-2022-jp", "ISO-2022-JP", 0},
     // ISO-2022-JP-2 reads every escape of ISO-2022-JP-1, which glibc has no module of its own for.
-    {"iso-2022-jp1", "ISO-2022-JP-2"},
-    {"iso-2022-jp2", "ISO-2022-JP-2"},
-    {"cp949", "CP949"},
-    {"johab", "JOHAB"},
-    {"iso2022_kr", "ISO-2022-KR"},
-    {"cp856", "CP856"},
-    {"cp922", "CP922"},
-    {"cp1046", "CP1046"},
-    {"cp1124", "CP1124"},
-    {"cp437", "CP437"},
-    {"cp737", "CP737"},
-    {"cp775", "CP775"},
-    {"cp852", "CP852"},
-    {"cp853", "CP853"},
-    {"cp855", "CP855"},
-    {"cp857", "CP857"},
-    {"cp860", "CP860"},
-    {"cp861", "CP861"},
-    {"cp863", "CP863"},
-    {"cp864", "CP864"},
-    {"cp865", "CP865"},
-    {"cp869", "CP869"},
-    {"cp1125", "CP1125"},
+    {"iso-2022-jp1", "ISO-2022-JP-2", 0},
+    {"iso-2022-jp2", "ISO-2022-JP-2", 0},
+    {"cp949", nullptr, 949},
+    {"johab", nullptr, 1361},
+    {"iso2022_kr", "ISO-2022-KR", 0},
+    {"cp856", nullptr, 856},
+    {"cp922", nullptr, 922},
+    {"cp1046", nullptr, 1046},
+    {"cp1124", nullptr, 1124},
+    {"cp437", nullptr, 437},
+    {"cp737", nullptr, 737},
+    {"cp775", nullptr, 775},
+    {"cp852", nullptr, 852},
+    {"cp853", nullptr, 853},
+    {"cp855", nullptr, 855},
+    {"cp857", nullptr, 857},
+    {"cp860", nullptr, 860},
+    {"cp861", nullptr, 861},
+    {"cp863", nullptr, 863},
+    {"cp864", nullptr, 864},
+    {"cp865", nullptr, 865},
+    {"cp869", nullptr, 869},
+    {"cp1125", nullptr, 1125},
 }};
 
-const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
-
-QString LowerAsciiLetters(QString Text) {
-    for (QChar& c : Text)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-    return Text;
+// The iconv name of a decoder's character set.
+QByteArray IconvNameOf(TCharsetDecoder Decoder) {
+    return Decoder->IconvName ? QByteArray(Decoder->IconvName)
+                              : TextKit::IconvCodePageName(Decoder->CodePage);
 }
 
 char32_t ReadUtf32Le(const unsigned char* p) {
@@ -96,14 +96,13 @@ void AppendCodePoint(QString& Output, char32_t CodePoint) {
 } // namespace
 
 TDecodeState::TDecodeState(TCharsetDecoder Decoder)
-    : FHandle(Decoder ? iconv_open("UTF-32LE", Decoder->IconvName) : NoHandle) {}
+    : FIconv(Decoder ? std::make_unique<TextKit::Iconv>("UTF-32LE", IconvNameOf(Decoder).constData())
+                     : nullptr) {}
 
-TDecodeState::~TDecodeState() {
-    if (IsOpen()) iconv_close(static_cast<iconv_t>(FHandle));
-}
+TDecodeState::~TDecodeState() = default;
 
 bool TDecodeState::IsOpen() const {
-    return static_cast<iconv_t>(FHandle) != NoHandle;
+    return FIconv && FIconv->IsOpen();
 }
 
 int TDecodeState::Decode(QString& Output, const char* Data, int Left) {
@@ -114,7 +113,7 @@ int TDecodeState::Decode(QString& Output, const char* Data, int Left) {
         char* outPos = reinterpret_cast<char*>(out);
         size_t outLeft = sizeof out;
         // With room for one character only, iconv stops after it (E2BIG) and tells how far it read.
-        const size_t result = iconv(static_cast<iconv_t>(FHandle), &in, &inLeft, &outPos, &outLeft);
+        const size_t result = FIconv->Convert(&in, &inLeft, &outPos, &outLeft);
         const int consumed = int(size_t(Left) - inLeft);
         const bool produced = outLeft == 0;
         if (produced) AppendCodePoint(Output, ReadUtf32Le(out));
@@ -128,13 +127,13 @@ void TDecodeState::Flush(QString& Output) {
     unsigned char out[64];
     char* outPos = reinterpret_cast<char*>(out);
     size_t outLeft = sizeof out;
-    iconv(static_cast<iconv_t>(FHandle), nullptr, nullptr, &outPos, &outLeft);
+    FIconv->Convert(nullptr, nullptr, &outPos, &outLeft);
     for (size_t i = 0; i + 4 <= sizeof out - outLeft; i += 4)
         AppendCodePoint(Output, ReadUtf32Le(out + i));
 }
 
 TCharsetDecoder GetCharsetDecoder(const QString& Name) {
-    const QString key = LowerAsciiLetters(Name);
+    const QString key = TextKit::FoldAscii(Name);
     for (const TCharsetDecoderDef& decoder : Decoders)
         if (key == QLatin1String(decoder.Name)) return &decoder;
     return nullptr;

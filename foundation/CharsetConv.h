@@ -2,13 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
-// A character set that a text can be decoded from: its name as language files give it and the
-// name iconv knows it by.
+namespace TextKit {
+class Iconv;
+}
+
+// A character set that a text can be decoded from: its name as language files give it, and the name iconv
+// knows it by, or for a Windows code page its number (IconvName null).
 struct TCharsetDecoderDef {
     const char* Name;
     const char* IconvName;
+    std::uint32_t CodePage;
 };
 
 // The decoder of a character set, or none (nullptr).
@@ -32,7 +38,7 @@ public:
     void Flush(QString& Output);
 
 private:
-    void* FHandle; // iconv_t
+    std::unique_ptr<TextKit::Iconv> FIconv;
 };
 
 // The decoder for a character-set name (its letters A to Z taken in lower case), or none.

@@ -4,6 +4,7 @@
 #include "foundation/MessageBusIntf.h"
 #include "foundation/xHash.h"
 
+#include <functional>
 #include <memory>
 
 enum class TClientType { ctClient, ctEvent };

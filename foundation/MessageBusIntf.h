@@ -4,13 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <array>
-#include <cstring>
-#include <functional>
 #include <memory>
-#include <type_traits>
-#include <typeindex>
-#include <typeinfo>
 
 // The publish/subscribe bus through which the parts of the program announce events by subject. Subjects
 // compare with regard to case; data is a QVariant (a QVariantList for an array); delivery is synchronous,
@@ -47,33 +41,52 @@ public:
 
     template <class C>
     TMessageBusClientEvent(C* Object, void (C::*Method)(IMessageBus*, const QString&, const QVariant&))
-        : FObject(Object), FMethodType(&typeid(Method)) {
-        static_assert(sizeof(Method) <= sizeof(FMethodBytes), "method pointer wider than expected");
-        if (Object && Method) {
-            std::memcpy(FMethodBytes.data(), &Method, sizeof(Method));
-            FCall = [Object, Method](IMessageBus* sender, const QString& subject, const QVariant& data) {
-                (Object->*Method)(sender, subject, data);
-            };
-        }
+        : FObject(Object) {
+        if (Object && Method) FMethod = std::make_shared<TBoundMethod<C>>(Object, Method);
     }
 
-    bool IsAssigned() const { return bool(FCall); }
+    bool IsAssigned() const { return FMethod != nullptr; }
     const void* Object() const { return FObject; }
 
     void operator()(IMessageBus* Sender, const QString& Subject, const QVariant& Data) const {
-        FCall(Sender, Subject, Data);
+        FMethod->Call(Sender, Subject, Data);
     }
 
     friend bool operator==(const TMessageBusClientEvent& A, const TMessageBusClientEvent& B) {
         return A.IsAssigned() && B.IsAssigned() && A.FObject == B.FObject &&
-               *A.FMethodType == *B.FMethodType && A.FMethodBytes == B.FMethodBytes;
+               A.FMethod->SameMethod(*B.FMethod);
     }
 
 private:
+    // A method bound to its object; two of them compare their member pointers as the language compares
+    // them, when both are methods of the same class.
+    class TMethod {
+    public:
+        virtual ~TMethod() = default;
+        virtual void Call(IMessageBus* Sender, const QString& Subject, const QVariant& Data) const = 0;
+        virtual bool SameMethod(const TMethod& Other) const = 0;
+    };
+
+    template <class C> class TBoundMethod final : public TMethod {
+    public:
+        using TMember = void (C::*)(IMessageBus*, const QString&, const QVariant&);
+        TBoundMethod(C* Object, TMember Method) : FObject(Object), FMember(Method) {}
+
+        void Call(IMessageBus* Sender, const QString& Subject, const QVariant& Data) const override {
+            (FObject->*FMember)(Sender, Subject, Data);
+        }
+        bool SameMethod(const TMethod& Other) const override {
+            const auto* other = dynamic_cast<const TBoundMethod*>(&Other);
+            return other && other->FMember == FMember;
+        }
+
+    private:
+        C* FObject;
+        TMember FMember;
+    };
+
     const void* FObject = nullptr;
-    const std::type_info* FMethodType = nullptr;
-    std::array<unsigned char, 2 * sizeof(void*)> FMethodBytes{};
-    std::function<THandler> FCall;
+    std::shared_ptr<const TMethod> FMethod;
 };
 
 // The bus as the rest of the program sees it.

@@ -1,26 +1,25 @@
 #include "foundation/XMLIni.h"
 
+#include "foundation/TextKit.h"
 #include "foundation/XMLImpl.h"
 #include "foundation/xFileUtil.h"
-#include "foundation/xXML.h"
-#include "foundation/xXMLText.h"
+#include "foundation/xUtils.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 namespace {
 
-const QChar KeySeparator = QLatin1Char('\\');
-
 // Runs one operation of the store and turns every failure into the one exception callers get.
 // A nested call that already failed that way passes through unchanged, so its first message stays.
-template <class F> auto Guarded(F&& Operation) -> decltype(Operation()) {
+template <class F> auto guarded(F&& operation) -> decltype(operation()) {
     try {
-        return Operation();
+        return operation();
     } catch (const EIniFailure&) {
         throw;
     } catch (const Exception& e) {
@@ -32,47 +31,15 @@ template <class F> auto Guarded(F&& Operation) -> decltype(Operation()) {
     }
 }
 
-// Lines as a text list takes them: ends at CR LF, CR or LF; a final line end adds no empty line.
-QStringList SplitLines(const QString& Text) {
-    QStringList Lines;
-    QString Line;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            Lines.append(Line);
-            Line.clear();
-            if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) ++i;
-        } else {
-            Line.append(c);
-        }
-    }
-    if (!Line.isEmpty()) Lines.append(Line);
-    return Lines;
-}
-
-bool IsAncestorOrSelf(const TxmlNode* Ancestor, const TxmlNode* Node) {
-    for (const TxmlNode* Up = Node; Up; Up = Up->Parent())
-        if (Up == Ancestor) return true;
+bool isAncestorOrSelf(const TxmlNode* ancestor, const TxmlNode* node) {
+    for (const TxmlNode* up = node; up; up = up->Parent())
+        if (up == ancestor) return true;
     return false;
 }
 
-// Whether Node is Tree or lies below it. Compares addresses only, so Node may be a freed element; the walk
-// keeps its own stack, so a document of any depth is searched.
-bool Contains(const TxmlNode* Tree, const TxmlNode* Node) {
-    std::vector<const TxmlNode*> Pending{Tree};
-    while (!Pending.empty()) {
-        const TxmlNode* Current = Pending.back();
-        Pending.pop_back();
-        if (Current == Node) return true;
-        for (int i = 0; i < Current->Count(); ++i)
-            Pending.push_back(Current->GetNodes(i));
-    }
-    return false;
-}
-
-int ToIntOr(const QString& Text, int Default) {
-    int Value = 0;
-    return xmltext::TryStrToInt(Text, Value) ? Value : Default;
+int toIntOr(const QString& text, int fallback) {
+    int value = 0;
+    return TextKit::TryStrToInt(text, value) ? value : fallback;
 }
 
 } // namespace
@@ -91,23 +58,24 @@ TXMLIni::TXMLIni(const QString& FileName) {
 }
 
 TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream) {
-    Guarded([&] {
+    guarded([&] {
         Assert(Stream != nullptr, QStringLiteral("Stream is nil"), "XMLIni");
-        auto Document = std::make_shared<TxmlNode>(QStringLiteral("Root"));
-        TxmlParser Parser(Document.get());
-        Parser.LoadFromStream(*Stream);
-        ReplaceDocument(std::move(Document));
+        FStreamStart = Stream->isSequential() ? 0 : Stream->pos();
+        auto document = std::make_shared<TxmlNode>(QStringLiteral("Root"));
+        TxmlParser parser(document.get());
+        parser.LoadFromStream(*Stream);
+        replaceDocument(std::move(document));
     });
 }
 
 TXMLIni::TXMLIni(const std::shared_ptr<IXMLIni>& XMLIni) {
-    Guarded([&] {
-        const auto* Other = dynamic_cast<const TXMLIni*>(XMLIni.get());
-        if (!Other) throw Exception(QStringLiteral("Interface not supported"));
-        FDocument = Other->FDocument;
-        FRoot = Other->FRoot;
-        FNode = Other->FNode;
-        FFileName = Other->FFileName;
+    guarded([&] {
+        const auto* other = dynamic_cast<const TXMLIni*>(XMLIni.get());
+        if (!other) throw Exception(QStringLiteral("Interface not supported"));
+        FDocument = other->FDocument;
+        FRoot = other->FRoot;
+        FNode = other->FNode;
+        FFileName = other->FFileName;
     });
 }
 
@@ -115,118 +83,135 @@ TXMLIni::~TXMLIni() = default;
 
 // --- private helpers ----------------------------------------------------------------------------------
 
-TXMLIni::KeyPath TXMLIni::SplitKeyPath(const QString& Key) {
-    KeyPath Path;
-    Path.FromOpenKey = Key.startsWith(KeySeparator);
-    Path.Parts = Key.split(KeySeparator, Qt::SkipEmptyParts);
-    return Path;
+TXMLIni::KeyPath TXMLIni::splitKeyPath(const QString& key) {
+    KeyPath path;
+    path.FromOpenKey = key.startsWith(u'\\');
+    path.Parts = TextKit::SplitWords(key, u"\\");
+    return path;
 }
 
-void TXMLIni::RequireDocument() const {
-    if (!FRoot) throw Exception(QStringLiteral("The settings store has no document"));
+TxmlNode* TXMLIni::root() const {
+    if (FRoot.IsNull()) throw Exception(QStringLiteral("The settings store has no document"));
+    TxmlNode* node = FRoot.Get();
+    if (!node) throw Exception(QStringLiteral("The root of the settings no longer exists"));
+    return node;
 }
 
-TxmlNode* TXMLIni::RequireKeyOrRoot() const {
-    if (!FNode) throw IniException(QString::fromLatin1(IniOpenKeyText));
-    return FNode;
+// The open key; null when no key is open. A key freed since it was opened is no key to fall back on.
+TxmlNode* TXMLIni::openKey() const {
+    TxmlNode* node = FNode.Get();
+    if (!node && !FNode.IsNull()) throw IniException(QStringLiteral("The open key no longer exists"));
+    return node;
 }
 
-TxmlNode* TXMLIni::RequireKey() const {
-    if (!FNode || FNode == FRoot) throw IniException(QString::fromLatin1(IniOpenKeyText));
-    return FNode;
+TxmlNode* TXMLIni::requireKeyOrRoot() const {
+    TxmlNode* node = openKey();
+    if (!node) throw IniException(QString::fromLatin1(IniOpenKeyText));
+    return node;
+}
+
+TxmlNode* TXMLIni::requireKey() const {
+    TxmlNode* node = requireKeyOrRoot();
+    if (node == FRoot.Get()) throw IniException(QString::fromLatin1(IniOpenKeyText));
+    return node;
 }
 
 // Where a key path starts: the root, or the open key for a path beginning with "\".
-TxmlNode* TXMLIni::StartOfWalk(const KeyPath& Path) {
-    RequireDocument();
-    if (!Path.FromOpenKey) FNode = FRoot;
-    return RequireKeyOrRoot();
+TxmlNode* TXMLIni::startOfWalk(const KeyPath& path) {
+    TxmlNode* top = root();
+    if (!path.FromOpenKey) setOpenKey(top);
+    return requireKeyOrRoot();
 }
 
-void TXMLIni::ReplaceDocument(std::shared_ptr<TxmlNode> Document) {
+void TXMLIni::replaceDocument(std::shared_ptr<TxmlNode> document) {
     FBookmarks.clear();
-    FDocument = std::move(Document);
-    FRoot = FDocument.get();
+    FDocument = std::move(document);
+    FRoot = TxmlNodeRef(FDocument.get());
     FNode = FRoot;
 }
 
 // Freeing an element that holds the root would leave the store on freed memory.
-void TXMLIni::RefuseToFree(TxmlNode* Node, bool WithNode) const {
-    if (FRoot && (WithNode ? IsAncestorOrSelf(Node, FRoot) : IsAncestorOrSelf(Node, FRoot->Parent())))
+void TXMLIni::refuseToFree(TxmlNode* node, bool withNode) const {
+    const TxmlNode* top = FRoot.Get();
+    if (top && (withNode ? isAncestorOrSelf(node, top) : isAncestorOrSelf(node, top->Parent())))
         throw Exception(QStringLiteral("The key holds the root of the settings"));
 }
 
-void TXMLIni::ForgetBookmarks(TxmlNode* Node, bool WithNode) {
-    for (auto It = FBookmarks.begin(); It != FBookmarks.end();) {
-        TxmlNode* Marked = It.value();
-        const bool Inside = WithNode ? Contains(Node, Marked) : Marked != Node && Contains(Node, Marked);
-        It = Inside ? FBookmarks.erase(It) : std::next(It);
-    }
+bool TXMLIni::isInDocument(const TxmlNode* node) const {
+    const TxmlNode* top = FRoot.Get();
+    return top && isAncestorOrSelf(top, node);
 }
 
-bool TXMLIni::IsInDocument(TxmlNode* Node) const {
-    return FRoot && Contains(FRoot, Node);
-}
-
-bool TXMLIni::DoOpenKey(const QString& Key, bool Create, int Start, TxmlNode** FirstMade) {
-    const KeyPath Path = SplitKeyPath(Key);
-    TxmlNode* Node = StartOfWalk(Path);
-    for (qsizetype i = 0; i < Path.Parts.size(); ++i) {
-        const QString& Part = Path.Parts[i];
-        TxmlNode* Child = nullptr;
-        if (i == Path.Parts.size() - 1) {
-            int Index = Start;
-            Child = Node->FindNode(Part, Index);
+bool TXMLIni::doOpenKey(const QString& key, bool create, int start, TxmlNode** firstMade) {
+    const KeyPath path = splitKeyPath(key);
+    TxmlNode* node = startOfWalk(path);
+    for (qsizetype i = 0; i < path.Parts.size(); ++i) {
+        const QString& part = path.Parts[i];
+        TxmlNode* child = nullptr;
+        if (i == path.Parts.size() - 1) {
+            int index = start;
+            child = node->FindNode(part, index);
         } else {
-            Child = Node->FindNode(Part);
+            child = node->FindChild(part);
         }
-        if (!Child) {
-            if (!Create) {
-                FNode = nullptr;
+        if (!child) {
+            if (!create) {
+                FNode = TxmlNodeRef();
                 return false;
             }
-            Child = Node->Add(Part);
-            if (FirstMade && !*FirstMade) *FirstMade = Child;
+            child = node->Add(part);
+            if (firstMade && !*firstMade) *firstMade = child;
         }
-        Node = Child;
-        FNode = Node;
+        node = child;
+        setOpenKey(node);
     }
     return true;
 }
 
-bool TXMLIni::WriteDocument() {
-    if (FStream) {
-        FRoot->SaveToStream(*FStream);
-        return true;
-    }
-    const qsizetype Slash = FFileName.lastIndexOf(QLatin1Char('/'));
-    if (Slash < 0) return false;
-    const QString Folder = FFileName.left(Slash);
-    if (!Folder.isEmpty() && !QDir().mkpath(Folder)) return false;
+bool TXMLIni::writeStream(const QByteArray& data) {
+    if (FStream->isSequential()) return FStream->write(data) == data.size();
+    // The new text replaces the one read: written from where that began, with whatever followed cut off.
+    // A device that cannot be cut is left alone when the old text would stick out behind the new one.
+    const qint64 end = FStreamStart + data.size();
+    auto* file = qobject_cast<QFileDevice*>(FStream);
+    auto* buffer = qobject_cast<QBuffer*>(FStream);
+    if (!file && !buffer && FStream->size() > end) return false;
+    if (!FStream->seek(FStreamStart) || FStream->write(data) != data.size()) return false;
+    if (file) return file->resize(end);
+    if (buffer) buffer->buffer().resize(end);
+    return true;
+}
+
+bool TXMLIni::writeDocument() {
+    const QByteArray data = root()->SaveToData();
+    if (FStream) return writeStream(data);
+    const qsizetype slash = FFileName.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return false;
+    const QString folder = FFileName.left(slash);
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
-    QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly)) return false;
-    FRoot->SaveToStream(File);
-    return File.commit();
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    return file.write(data) == data.size() && file.commit();
 }
 
 // --- file and document --------------------------------------------------------------------------------
 
 void TXMLIni::SetFileName(const QString& Value) {
-    Guarded([&] {
+    guarded([&] {
         if (!FFileName.isEmpty() || FStream) Flush();
         if (Value == FFileName) return;
-        std::shared_ptr<TxmlNode> Document = LoadXMLFile(Value);
+        std::shared_ptr<TxmlNode> document = LoadXMLFile(Value);
         FStream = nullptr;
         FFileName = Value;
-        ReplaceDocument(std::move(Document));
+        replaceDocument(std::move(document));
     });
 }
 
 bool TXMLIni::Flush() {
-    if (FReadOnly || !FRoot) return false;
+    if (FReadOnly || FRoot.IsNull()) return false;
     try {
-        return WriteDocument();
+        return writeDocument();
     } catch (...) {
         return false;
     }
@@ -237,23 +222,20 @@ void TXMLIni::Reload() {
 }
 
 bool TXMLIni::Check() {
-    return Guarded([&] {
-        RequireDocument();
-        return FRoot->Check();
-    });
+    return guarded([&] { return root()->Check(); });
 }
 
 void TXMLIni::AddItem(const QString&) {
-    Guarded([] { throw Exception(QStringLiteral("not implemented")); });
+    guarded([] { throw Exception(QStringLiteral("not implemented")); });
 }
 
 void TXMLIni::Sort(const QString&) {
-    Guarded([] { throw Exception(QStringLiteral("not implemented")); });
+    guarded([] { throw Exception(QStringLiteral("not implemented")); });
 }
 
 void TXMLIni::MergeFileName(const QString&) {
     // Reads the store's own file and keeps nothing of it: neither the document nor the file changes.
-    Guarded([&] {
+    guarded([&] {
         if (!FFileName.isEmpty()) LoadXMLFile(FFileName);
     });
 }
@@ -261,11 +243,11 @@ void TXMLIni::MergeFileName(const QString&) {
 // --- the cursor ---------------------------------------------------------------------------------------
 
 void TXMLIni::SetKeyNode(const std::shared_ptr<IXMLNode>& Value) {
-    Guarded([&] { FNode = GetTxmlNode(Value); });
+    guarded([&] { setOpenKey(GetTxmlNode(Value)); });
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::GetKeyNode() {
-    return WrapXMLNode(FNode);
+    return WrapXMLNode(FNode.Get());
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::GetCurrent() {
@@ -273,84 +255,90 @@ std::shared_ptr<IXMLNode> TXMLIni::GetCurrent() {
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::GetRoot() {
-    return WrapXMLNode(FRoot);
+    return WrapXMLNode(FRoot.Get());
 }
 
 void TXMLIni::SetRoot(const std::shared_ptr<IXMLNode>& Value) {
-    Guarded([&] { FRoot = GetTxmlNode(Value); });
+    guarded([&] { FRoot = TxmlNodeRef(GetTxmlNode(Value)); });
 }
 
 qint64 TXMLIni::GetBookmark() {
-    if (!FNode) return 0;
-    for (auto It = FBookmarks.cbegin(); It != FBookmarks.cend(); ++It)
-        if (It.value() == FNode) return It.key();
-    FBookmarks.insert(++FLastBookmark, FNode);
+    TxmlNode* key = FNode.Get();
+    if (!key) return 0;
+    for (auto it = FBookmarks.begin(); it != FBookmarks.end();) {
+        TxmlNode* marked = it.value().Get();
+        if (marked == key) return it.key();
+        // A bookmark whose key was freed can never be followed again.
+        it = marked ? std::next(it) : FBookmarks.erase(it);
+    }
+    FBookmarks.insert(++FLastBookmark, TxmlNodeRef(key));
     return FLastBookmark;
 }
 
 void TXMLIni::SetBookmark(qint64 Value) {
-    Guarded([&] {
+    guarded([&] {
         if (Value == 0) {
-            FNode = nullptr;
+            FNode = TxmlNodeRef();
             return;
         }
-        // A bookmark is followed only while its element is still in the document.
-        TxmlNode* Marked = FBookmarks.value(Value, nullptr);
-        if (!Marked || !IsInDocument(Marked)) {
+        // A bookmark is followed only while its element exists and is in the document.
+        TxmlNode* marked = FBookmarks.value(Value).Get();
+        if (!marked || !isInDocument(marked)) {
             FBookmarks.remove(Value);
-            FNode = nullptr;
+            FNode = TxmlNodeRef();
             throw Exception(QStringLiteral("The bookmarked key no longer exists"));
         }
-        FNode = Marked;
+        setOpenKey(marked);
     });
 }
 
 bool TXMLIni::FindKey(const QString& Key) {
-    return Guarded([&] {
-        const KeyPath Path = SplitKeyPath(Key);
-        TxmlNode* Node = StartOfWalk(Path);
-        for (const QString& Part : Path.Parts) {
-            Node = Node->FindNode(Part);
-            if (!Node) return false;
-            FNode = Node;
+    return guarded([&] {
+        const KeyPath path = splitKeyPath(Key);
+        TxmlNode* node = startOfWalk(path);
+        for (const QString& part : path.Parts) {
+            node = node->FindChild(part);
+            if (!node) return false;
+            setOpenKey(node);
         }
         return true;
     });
 }
 
 bool TXMLIni::OpenKey(const QString& Key, bool Create, int Start) {
-    return Guarded([&] { return DoOpenKey(Key, Create, Start, nullptr); });
+    return guarded([&] { return doOpenKey(Key, Create, Start, nullptr); });
 }
 
 bool TXMLIni::OpenKey(const QString& Key, const QString& AttrLines, bool Create) {
-    return Guarded([&] {
-        const KeyPath Path = SplitKeyPath(Key);
-        const QStringList Lines = SplitLines(AttrLines);
-        TxmlNode* Start = StartOfWalk(Path);
-        TxmlNode* Node = Start;
-        for (qsizetype i = 0; i < Path.Parts.size(); ++i) {
-            const bool Last = i == Path.Parts.size() - 1;
-            TxmlNode* Child = Last ? Node->FindNode(Path.Parts[i], Lines) : Node->FindNode(Path.Parts[i]);
-            if (Child) {
-                Node = FNode = Child;
+    return guarded([&] {
+        const KeyPath path = splitKeyPath(Key);
+        const QStringList lines = TextKit::SplitLines(AttrLines);
+        TxmlNode* start = startOfWalk(path);
+        TxmlNode* node = start;
+        for (qsizetype i = 0; i < path.Parts.size(); ++i) {
+            const bool last = i == path.Parts.size() - 1;
+            TxmlNode* child = last ? node->FindNode(path.Parts[i], lines) : node->FindChild(path.Parts[i]);
+            if (child) {
+                node = child;
+                setOpenKey(node);
                 continue;
             }
-            FNode = nullptr;
+            FNode = TxmlNodeRef();
             if (!Create) return false;
             // Make the missing keys from where the walk began, then the key itself with one attribute per
             // line, so that the same call finds it the next time.
-            Node = Start;
-            for (qsizetype j = 0; j < Path.Parts.size() - 1; ++j) {
-                TxmlNode* Existing = Node->FindNode(Path.Parts[j]);
-                Node = Existing ? Existing : Node->Add(Path.Parts[j]);
+            node = start;
+            for (qsizetype j = 0; j < path.Parts.size() - 1; ++j) {
+                TxmlNode* existing = node->FindChild(path.Parts[j]);
+                node = existing ? existing : node->Add(path.Parts[j]);
             }
-            Node = Node->Add(Path.Parts.last());
-            for (const QString& Line : Lines) {
-                const qsizetype Equal = Line.indexOf(QLatin1Char('='));
-                const QString Name = Equal < 0 ? Line : Line.left(Equal);
-                if (!Name.isEmpty()) Node->SetAttr(Name, Equal < 0 ? QString() : Line.mid(Equal + 1));
+            node = node->Add(path.Parts.last());
+            for (const QString& line : lines) {
+                const qsizetype equal = line.indexOf(QLatin1Char('='));
+                const QString name = equal < 0 ? line : line.left(equal);
+                if (!name.isEmpty()) node->SetAttr(name, equal < 0 ? QString() : line.mid(equal + 1));
             }
-            FNode = Node;
+            setOpenKey(node);
             return true;
         }
         return true;
@@ -358,149 +346,148 @@ bool TXMLIni::OpenKey(const QString& Key, const QString& AttrLines, bool Create)
 }
 
 std::shared_ptr<IXMLNode> TXMLIni::MoveKey(const QString& Source, const QString& Target) {
-    return Guarded([&] {
-        TxmlNode* const Before = FNode;
-        TxmlNode* MadeForSource = nullptr;
-        TxmlNode* MadeForTarget = nullptr;
-        DoOpenKey(Source, true, -1, &MadeForSource);
-        TxmlNode* const SourceKey = FNode;
-        DoOpenKey(Target, true, -1, &MadeForTarget);
-        TxmlNode* const TargetKey = FNode;
+    return guarded([&] {
+        const TxmlNodeRef before = FNode;
+        TxmlNode* madeForSource = nullptr;
+        TxmlNode* madeForTarget = nullptr;
+        doOpenKey(Source, true, -1, &madeForSource);
+        TxmlNode* const sourceKey = FNode.Get();
+        doOpenKey(Target, true, -1, &madeForTarget);
+        TxmlNode* const targetKey = FNode.Get();
 
         // Clearing the target frees what lies below it: a target that holds the source (or is the source)
         // would free the key that is moved next. The root has no parent to move keys under.
-        const bool Refused = SourceKey == FRoot || !SourceKey->Parent() || TargetKey == FRoot ||
-                             IsAncestorOrSelf(TargetKey, SourceKey);
-        if (Refused) {
-            if (MadeForTarget) MadeForTarget->Remove();
-            if (MadeForSource) MadeForSource->Remove();
-            FNode = Before;
+        const TxmlNode* top = root();
+        const bool refused = sourceKey == top || !sourceKey->Parent() || targetKey == top ||
+                             isAncestorOrSelf(targetKey, sourceKey);
+        if (refused) {
+            if (madeForTarget) madeForTarget->Remove();
+            if (madeForSource) madeForSource->Remove();
+            FNode = before;
             throw Exception(QStringLiteral("A key cannot be moved onto itself or onto a key that holds it"));
         }
 
         SectionClear();
-        TargetKey->SetParent(SourceKey->Parent());
-        const QString SourceName = SourceKey->Name();
-        SourceKey->SetName(TargetKey->Name());
-        TargetKey->SetName(SourceName);
-        FNode = TargetKey;
-        return WrapXMLNode(TargetKey);
+        targetKey->SetParent(sourceKey->Parent());
+        const QString sourceName = sourceKey->Name();
+        sourceKey->SetName(targetKey->Name());
+        targetKey->SetName(sourceName);
+        setOpenKey(targetKey);
+        return WrapXMLNode(targetKey);
     });
 }
 
 // --- sections -----------------------------------------------------------------------------------------
 
 void TXMLIni::SectionClear() {
-    Guarded([&] {
-        TxmlNode* Key = RequireKey();
-        RefuseToFree(Key, false);
-        ForgetBookmarks(Key, false);
-        Key->Clear();
-        if (TStrAttrHash* Attributes = Key->Attributes()) Attributes->Clear();
+    guarded([&] {
+        TxmlNode* key = requireKey();
+        refuseToFree(key, false);
+        key->Clear();
+        if (TStrAttrHash* attributes = key->Attributes()) attributes->Clear();
     });
 }
 
 void TXMLIni::SectionDelete() {
-    Guarded([&] {
-        TxmlNode* Key = RequireKey();
-        if (!Key->Parent()) throw Exception(QStringLiteral("A top element cannot be deleted"));
-        RefuseToFree(Key, true);
-        ForgetBookmarks(Key, true);
-        FNode = nullptr;
-        Key->Remove();
+    guarded([&] {
+        TxmlNode* key = requireKey();
+        if (!key->Parent()) throw Exception(QStringLiteral("A top element cannot be deleted"));
+        refuseToFree(key, true);
+        FNode = TxmlNodeRef();
+        key->Remove();
     });
 }
 
 int TXMLIni::SectionCount() {
-    const TStrAttrHash* Attributes = FNode ? FNode->Attributes() : nullptr;
-    return Attributes ? Attributes->Count() : 0;
+    const TxmlNode* key = FNode.Get();
+    const TStrAttrHash* attributes = key ? key->Attributes() : nullptr;
+    return attributes ? attributes->Count() : 0;
 }
 
 // --- values -------------------------------------------------------------------------------------------
 
 void TXMLIni::WriteString(const QString& Name, const QString& Value) {
-    Guarded([&] { RequireKey()->SetAttr(Name, Value); });
+    guarded([&] { requireKey()->SetAttr(Name, Value); });
 }
 
 QString TXMLIni::ReadString(const QString& Name, const QString& Default) {
-    return Guarded([&] {
-        const QString Value = RequireKey()->GetAttr(Name);
-        return Value.isEmpty() ? Default : Value;
+    return guarded([&] {
+        const QString value = requireKey()->GetAttr(Name);
+        return value.isEmpty() ? Default : value;
     });
 }
 
 void TXMLIni::WriteInteger(const QString& Name, int Value) {
-    Guarded([&] { WriteString(Name, QString::number(Value)); });
+    guarded([&] { WriteString(Name, QString::number(Value)); });
 }
 
 int TXMLIni::ReadInteger(const QString& Name, int Default) {
-    return Guarded([&] { return ToIntOr(ReadString(Name, QString()), Default); });
+    return guarded([&] { return toIntOr(ReadString(Name, QString()), Default); });
 }
 
 void TXMLIni::WriteBool(const QString& Name, bool Value) {
-    Guarded([&] { WriteString(Name, Value ? QStringLiteral("True") : QStringLiteral("False")); });
+    guarded([&] { WriteString(Name, Value ? QStringLiteral("True") : QStringLiteral("False")); });
 }
 
 bool TXMLIni::ReadBool(const QString& Name, bool Default) {
-    return Guarded([&] {
-        const QString Value = ReadString(Name, QString());
-        if (Value.isEmpty()) return Default;
-        return Value == QLatin1String("1") || SameTextAnsi(Value, QStringLiteral("true"));
+    return guarded([&] {
+        const QString value = ReadString(Name, QString());
+        if (value.isEmpty()) return Default;
+        return value == QLatin1String("1") || SameTextAnsi(value, QStringLiteral("true"));
     });
 }
 
 TRect TXMLIni::ReadRect(const QString& Name, const TRect& Default) {
-    return Guarded([&] { return StrToRect(ReadString(Name, RectToStr(Default)), Default); });
+    return guarded([&] { return StrToRect(ReadString(Name, RectToStr(Default)), Default); });
 }
 
 void TXMLIni::WriteRect(const QString& Name, const TRect& Value) {
-    Guarded([&] { WriteString(Name, RectToStr(Value)); });
+    guarded([&] { WriteString(Name, RectToStr(Value)); });
 }
 
 QPoint TXMLIni::ReadPoint(const QString& Name, const QPoint& Default) {
-    return Guarded([&] {
-        const QString Text = ReadString(Name, QString());
-        return QPoint(ToIntOr(ExtractWord(Text, 1, {u',', u'['}), Default.x()),
-                      ToIntOr(ExtractWord(Text, 2, {u',', u']'}), Default.y()));
+    return guarded([&] {
+        const QString text = ReadString(Name, QString());
+        return QPoint(toIntOr(ExtractWord(text, 1, {u',', u'['}), Default.x()),
+                      toIntOr(ExtractWord(text, 2, {u',', u']'}), Default.y()));
     });
 }
 
 void TXMLIni::WritePoint(const QString& Name, const QPoint& Value) {
-    Guarded([&] { WriteString(Name, QStringLiteral("[%1,%2]").arg(Value.x()).arg(Value.y())); });
+    guarded([&] { WriteString(Name, QStringLiteral("[%1,%2]").arg(Value.x()).arg(Value.y())); });
 }
 
 void TXMLIni::WriteList(const QString& Name, const QString& Lines, int Count) {
-    Guarded([&] {
-        if (Name.isEmpty() && !FNode) return;
-        TxmlNode* Key = RequireKeyOrRoot();
-        TxmlNode* List = Key->FindNode(Name);
-        if (!List) List = Key->Add(Name);
-        RefuseToFree(List, false);
-        ForgetBookmarks(List, false);
+    guarded([&] {
+        if (Name.isEmpty() && FNode.IsNull()) return;
+        TxmlNode* key = requireKeyOrRoot();
+        TxmlNode* list = key->FindNode(Name);
+        if (!list) list = key->Add(Name);
+        refuseToFree(list, false);
         // Each line is kept as it is: text that looks like an entity ("&amp;") is not decoded later.
-        List->WriteList(SplitLines(Lines), Count);
+        list->WriteList(TextKit::SplitLines(Lines), Count);
     });
 }
 
 QString TXMLIni::ReadList(const QString& Name) {
-    return Guarded([&] {
-        if (Name.isEmpty() && !FNode) return QString();
-        TxmlNode* List = RequireKeyOrRoot()->FindNode(Name);
-        if (!List) return QString();
-        QString Text;
-        for (int i = 0; i < List->Count(); ++i)
-            Text += List->GetNodes(i)->Value() + QStringLiteral("\r\n");
-        return xmltext::TrimControls(Text);
+    return guarded([&] {
+        if (Name.isEmpty() && FNode.IsNull()) return QString();
+        const TxmlNode* list = std::as_const(*requireKeyOrRoot()).FindNode(Name);
+        if (!list) return QString();
+        QString text;
+        for (int i = 0; i < list->Count(); ++i)
+            text += list->GetNodes(i)->Value() + QStringLiteral("\r\n");
+        return TextKit::TrimControls(text);
     });
 }
 
 int TXMLIni::ReadOrdValue(const QString& Name, const QString& EnumNames, int Default) {
-    return Guarded([&] {
+    return guarded([&] {
         return static_cast<int>(
-            RequireKeyOrRoot()->GetOrdValue(Name, EnumNames, static_cast<uint32_t>(Default)));
+            requireKeyOrRoot()->GetOrdValue(Name, EnumNames, static_cast<uint32_t>(Default)));
     });
 }
 
 void TXMLIni::WriteOrdValues(const QString& Name, const QString& EnumNames, int Value) {
-    Guarded([&] { RequireKey()->SetOrdValue(Name, EnumNames, static_cast<uint32_t>(Value)); });
+    guarded([&] { requireKey()->SetOrdValue(Name, EnumNames, static_cast<uint32_t>(Value)); });
 }

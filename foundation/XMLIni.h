@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/XMLIniIntf.h"
+#include "foundation/xXML.h"
 
 #include <QHash>
 #include <QString>
@@ -8,20 +9,22 @@
 #include <memory>
 
 class QIODevice;
-class TxmlNode;
 
 // "[left,top,right,bottom]", the form in which the store keeps rectangles.
 QString RectToStr(const TRect& Rect);
 
 // IXMLIni over an XML document held in memory, read from a file or a stream when made and written back
 // by Flush. A second cursor may share the document of another store; the document lives as long as any
-// store that uses it.
+// store that uses it. The open key, the root and the bookmarks are kept references: a key freed meanwhile
+// (by another cursor, or through a node handle) makes the next value operation fail with "The open key no
+// longer exists", and its bookmark an unknown one, never an access to freed memory.
 class TXMLIni final : public IXMLIni {
 public:
     // Reads FileName (a missing file is an empty document); an empty name gives a store without a document.
     explicit TXMLIni(const QString& FileName);
-    // Reads the document from Stream's current position; Flush writes it back there. Stream is not owned
-    // and must outlive the store.
+    // Reads the document from Stream's current position. Flush replaces what was read: it writes from that
+    // position and cuts off whatever followed (a file or a buffer; a sequential device is written to at its
+    // current position). Stream is not owned and must outlive the store.
     explicit TXMLIni(QIODevice* Stream);
     // A second cursor on the document of XMLIni, starting on its open key.
     explicit TXMLIni(const std::shared_ptr<IXMLIni>& XMLIni);
@@ -75,25 +78,28 @@ private:
         bool FromOpenKey = false; // the path began with "\"
         QStringList Parts;
     };
-    static KeyPath SplitKeyPath(const QString& Key);
+    static KeyPath splitKeyPath(const QString& key);
 
-    void RequireDocument() const;
-    TxmlNode* RequireKey() const;
-    TxmlNode* RequireKeyOrRoot() const;
-    TxmlNode* StartOfWalk(const KeyPath& Path);
-    bool DoOpenKey(const QString& Key, bool Create, int Start, TxmlNode** FirstMade);
-    void ReplaceDocument(std::shared_ptr<TxmlNode> Document);
-    void RefuseToFree(TxmlNode* Node, bool WithNode) const;
-    void ForgetBookmarks(TxmlNode* Node, bool WithNode);
-    bool IsInDocument(TxmlNode* Node) const;
-    bool WriteDocument();
+    TxmlNode* root() const;
+    TxmlNode* openKey() const;
+    TxmlNode* requireKey() const;
+    TxmlNode* requireKeyOrRoot() const;
+    TxmlNode* startOfWalk(const KeyPath& path);
+    void setOpenKey(TxmlNode* node) { FNode = TxmlNodeRef(node); }
+    bool doOpenKey(const QString& key, bool create, int start, TxmlNode** firstMade);
+    void replaceDocument(std::shared_ptr<TxmlNode> document);
+    void refuseToFree(TxmlNode* node, bool withNode) const;
+    bool isInDocument(const TxmlNode* node) const;
+    bool writeDocument();
+    bool writeStream(const QByteArray& data);
 
     QString FFileName;
-    TxmlNode* FNode = nullptr; // the open key
+    TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
     QIODevice* FStream = nullptr;
+    qint64 FStreamStart = 0;             // where the document began in the stream
     std::shared_ptr<TxmlNode> FDocument; // keeps the tree alive; shared with second cursors
-    TxmlNode* FRoot = nullptr;
-    QHash<qint64, TxmlNode*> FBookmarks;
+    TxmlNodeRef FRoot;
+    QHash<qint64, TxmlNodeRef> FBookmarks;
     qint64 FLastBookmark = 0;
 };

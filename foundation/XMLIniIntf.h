@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Exceptions.h"
-#include "foundation/xUtils.h"
+#include "foundation/Rect.h"
 #include "foundation/xXMLIntf.h"
 
 #include <QPoint>

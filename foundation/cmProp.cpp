@@ -1,6 +1,7 @@
 #include "foundation/cmProp.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/TextKit.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xShFolder.h"
@@ -106,7 +107,7 @@ qint64 TextToSet(const QMetaEnum& Elements, QString Text) {
     if (Text.startsWith(QLatin1Char('[')) && Text.endsWith(QLatin1Char(']')))
         Text = Text.mid(1, Text.size() - 2);
     qint64 result = 0;
-    for (const QString& part : Text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& part : TextKit::SplitWords(Text, u","))
         if (!part.trimmed().isEmpty()) result |= ElementValue(Elements, part.trimmed());
     return result;
 }
@@ -142,9 +143,9 @@ QVariant TextToProperty(const QMetaProperty& Property, const QString& Text) {
         RaiseInvalidElement(Text);
     }
     if (IsInteger(type)) {
-        bool ok = false;
-        const qlonglong number = Text.trimmed().toLongLong(&ok);
-        QVariant result(number);
+        std::int64_t number = 0;
+        const bool ok = TextKit::TryStrToInt64Decimal(Text.trimmed(), number);
+        QVariant result(qlonglong{number});
         if (!ok || !result.convert(type))
             throw EPropertyConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
         return result;
@@ -245,7 +246,7 @@ const QStringList& TCustomProperties::PropList() {
     if (FPropList) return *FPropList;
     // The ignore list is matched by whole names: "type" is not ignored because "converttype;" is.
     QSet<QString> ignored;
-    for (const QString& name : FIgnoreProps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString& name : TextKit::SplitWords(FIgnoreProps, u";"))
         ignored.insert(name.toLower());
     QStringList names;
     const QMetaObject* meta = metaObject();

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
+#include "foundation/TextKit.h"
 #include "foundation/UrlOpener.h"
 
 #include <QCoreApplication>
@@ -110,17 +111,8 @@ QString ReplaceStr(const QString& s, const QString& oldPattern, const QString& n
     return result.replace(oldPattern, newPattern, Qt::CaseSensitive);
 }
 
-namespace {
-QChar FoldAsciiLetter(QChar c) {
-    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
-}
-} // namespace
-
 bool SameTextAnsi(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
-    return true;
+    return TextKit::SameAscii(a, b);
 }
 
 bool TextInArray(const QString& s, const QStringList& items) {
@@ -140,10 +132,7 @@ QString GetExeFolder() {
 QString ExtractExtNoDot(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot < 0 || dot < fileName.lastIndexOf(u'/')) return QString();
-    QString ext = fileName.mid(dot + 1);
-    for (QChar& c : ext)
-        c = FoldAsciiLetter(c);
-    return ext;
+    return TextKit::FoldAscii(fileName.mid(dot + 1));
 }
 
 QString IncludeSlash(const QString& path) {
@@ -213,6 +202,44 @@ bool ProbeFile(const QByteArray& name) {
     return written && closed;
 }
 } // namespace
+
+TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QString& Error) {
+    // Opened without waiting, so a named pipe without a writer cannot block; the kind of file is then
+    // told by the open descriptor itself, not by a look at the name that could be out of date.
+    FileHandle file(
+        ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        if (errno == ENOENT || errno == ENOTDIR) return TReadFileResult::Missing;
+        Error = qt_error_string(errno);
+        return TReadFileResult::Failed;
+    }
+    struct stat info;
+    if (::fstat(file.Fd(), &info) != 0) {
+        Error = qt_error_string(errno);
+        return TReadFileResult::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Error = S_ISDIR(info.st_mode) ? qt_error_string(EISDIR) : QStringLiteral("Not a regular file");
+        return TReadFileResult::Failed;
+    }
+    const int flags = ::fcntl(file.Fd(), F_GETFL);
+    if (flags != -1) ::fcntl(file.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+    QByteArray data;
+    data.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Error = qt_error_string(errno);
+            return TReadFileResult::Failed;
+        }
+        data.append(buffer, qsizetype(got));
+    }
+    Data = std::move(data);
+    return TReadFileResult::Read;
+}
 
 bool IsFolderWritable(const QString& folder) {
     // A leading dot keeps the short-lived probe out of file managers' views.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <bitset>
@@ -71,6 +72,13 @@ QString GetAppDataFolder();
 // True when the file system has an entry of exactly this name (a dangling symbolic link counts);
 // one trailing "/" is ignored. "*" and "?" are ordinary characters.
 bool PathExists(const QString& path);
+// How ReadRegularFile went.
+enum class TReadFileResult { Read, Missing, Failed };
+// Reads the whole of a regular file into Data. Missing when nothing of that name exists (or a link points
+// nowhere); Failed, with Error giving the system's reason, when it cannot be read. Only regular files are
+// read: a folder, a named pipe or a device is refused at once, before anything waits on it.
+TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QString& Error);
+
 // True when a new file can be created and written in the folder (an empty name means the current
 // folder). The probe file is created anew, never replaces an existing file, and is removed afterwards.
 bool IsFolderWritable(const QString& folder);

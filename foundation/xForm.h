@@ -20,4 +20,4 @@ void SaveFormPlacement(QWidget* Form, IXMLIni& Ini, const QString& Section);
 
 // Bounds moved (and shrunk when they must) onto the screen that shows most of them, unless their top
 // edge is already reachable on some screen. With no screen showing any of them, the primary screen is used.
-QRect KeepOnScreen(const QRect& Bounds);
+QRect KeepOnScreen(const QRect& bounds);

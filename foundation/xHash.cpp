@@ -1,5 +1,7 @@
 #include "foundation/xHash.h"
 
+#include "foundation/TextKit.h"
+
 namespace {
 
 char16_t UpperWindows1252(char16_t c) {
@@ -55,47 +57,11 @@ void TStringStringHash::SetValue(const QString& Key, const QString& Value) {
 }
 
 void TWideStringHash::LoadFileMask(const QString& FileMask) {
-    for (const QString& part : SplitDelimitedText(FileMask, u';'))
+    for (const QString& part : TextKit::SplitDelimitedText(FileMask, u';'))
         Add(u'.' + part);
 }
 
 void TWideStringHash::LoadStrings(const QStringList& SL) {
     for (const QString& line : SL)
         Add(line);
-}
-
-QStringList SplitDelimitedText(const QString& Text, QChar Delimiter) {
-    const QChar quote = u'"';
-    QStringList parts;
-    qsizetype p = 0;
-    const qsizetype n = Text.size();
-    while (p < n) {
-        QString part;
-        if (Text.at(p) == quote) {
-            ++p;
-            while (p < n) {
-                if (Text.at(p) == quote) {
-                    if (p + 1 < n && Text.at(p + 1) == quote) {
-                        part += quote;
-                        p += 2;
-                        continue;
-                    }
-                    ++p; // the closing quote
-                    break;
-                }
-                part += Text.at(p++);
-            }
-        } else {
-            qsizetype start = p;
-            while (p < n && Text.at(p) != Delimiter)
-                ++p;
-            part = Text.mid(start, p - start);
-        }
-        parts << part;
-        if (p < n && Text.at(p) == Delimiter) {
-            ++p;
-            if (p == n) parts << QString();
-        }
-    }
-    return parts;
 }

@@ -264,8 +264,3 @@ private:
     struct TNone {};
     THashTable<TNone> FHash;
 };
-
-// Splits Text at every Delimiter the way a delimited list of texts reads it: nothing is trimmed, empty
-// parts count, a part that opens with a double quote runs to its closing quote (a doubled quote inside
-// stands for one) and loses the quotes, and a delimiter at the very end adds an empty last part.
-QStringList SplitDelimitedText(const QString& Text, QChar Delimiter);

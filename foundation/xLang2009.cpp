@@ -1,10 +1,10 @@
 #include "foundation/xLang2009.h"
 
 #include "foundation/CharsetConv.h"
+#include "foundation/TextKit.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QObject>
@@ -102,15 +102,18 @@ void TLang::SetLanguage(const QString& Value) {
 }
 
 void TLang::LoadFile(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    // The declaration is read first; the texts are then read again in the encoding it names.
+    QByteArray bytes;
+    QString error;
+    if (ReadRegularFile(FileName, bytes, error) != TReadFileResult::Read) return;
+    // The declaration is read first; the texts are then read again in the encoding it names, unless a
+    // byte-order mark says how the text is written (UTF-16 or UTF-8), whatever the declaration names.
+    bool hadMark = false;
+    const QByteArray unmarked = TextKit::Utf8WithoutByteOrderMark(bytes, &hadMark);
     TxmlParser declaration;
-    declaration.LoadFromData(bytes);
+    declaration.LoadFromData(unmarked);
     const QString encoding = declaration.Encoding();
     TxmlParser parser;
-    parser.LoadFromData(DecodeFileText(bytes, encoding));
+    parser.LoadFromData(hadMark ? unmarked : DecodeFileText(bytes, encoding));
     LangXML = parser.TakeRoot();
     Encoding = encoding;
     FCharset = EncodingToCharset(encoding);

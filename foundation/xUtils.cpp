@@ -1,5 +1,7 @@
 #include "foundation/xUtils.h"
 
+#include "foundation/TextKit.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -187,18 +189,11 @@ void GradientFillRect(QPainter& canvas, const TRect& rect, TColor colour1, TColo
 
 namespace {
 // Blanks and control characters are trimmed; the first 10 characters are read as a decimal integer and
-// must be one throughout (a blank at the cut is no part of a number).
+// must be one throughout.
 std::int32_t ReadRectField(const QString& field, std::int32_t fallback) {
-    qsizetype first = 0;
-    qsizetype end = field.size();
-    while (first < end && field[first] <= u' ')
-        ++first;
-    while (end > first && field[end - 1] <= u' ')
-        --end;
-    const QString number = field.mid(first, std::min<qsizetype>(end - first, 10));
-    bool ok = false;
-    const int value = number.toInt(&ok, 10);
-    return ok && number.back() > u' ' ? value : fallback;
+    int value = 0;
+    return TextKit::TryStrToIntDecimal(QStringView(TextKit::TrimControls(field)).left(10), value) ? value
+                                                                                                  : fallback;
 }
 } // namespace
 

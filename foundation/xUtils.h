@@ -1,36 +1,14 @@
 #pragma once
 
+#include "foundation/Rect.h"
+
 #include <QColor>
-#include <QRect>
 #include <QString>
 #include <cstdint>
 
 class QPainter;
 
 // Free routines for rectangles, colours and run times.
-
-// A rectangle whose Right and Bottom lie just outside it: its width is Right - Left.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-inline std::int32_t RectWidth(const TRect& r) {
-    return r.Right - r.Left;
-}
-inline std::int32_t RectHeight(const TRect& r) {
-    return r.Bottom - r.Top;
-}
-inline QRect RectToQRect(const TRect& r) {
-    return QRect(r.Left, r.Top, RectWidth(r), RectHeight(r));
-}
-inline TRect QRectToRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 // A colour with red in the low byte, then green, then blue. A negative value (clSystemColor and the like)
 // names a colour of the desktop's scheme by its index in the low byte (see ColorToRGB).

@@ -1,96 +1,27 @@
 #include "foundation/xXML.h"
 
+#include "foundation/TextKit.h"
 #include "foundation/xFileUtil.h"
-#include "foundation/xXMLText.h"
 
+#include <QHash>
 #include <algorithm>
 #include <utility>
 
-using xmltext::SameText;
-
-// --- Text helpers
-
-namespace xmltext {
-
-QString TrimControls(const QString& S) {
-    qsizetype begin = 0;
-    qsizetype end = S.size();
-    while (begin < end && S[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && S[end - 1].unicode() <= 32)
-        --end;
-    if (begin == 0 && end == S.size()) return S;
-    return S.mid(begin, end - begin);
-}
-
-QStringList SplitWords(const QString& S, const QString& Delimiters) {
-    QStringList words;
-    QString word;
-    for (QChar c : S) {
-        if (Delimiters.contains(c)) {
-            if (!word.isEmpty()) words.append(word);
-            word.clear();
-        } else {
-            word.append(c);
-        }
-    }
-    if (!word.isEmpty()) words.append(word);
-    return words;
-}
-
-bool TryStrToInt(const QString& S, int& Value) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) {
-        negative = S[i] == u'-';
-        ++i;
-    }
-    int base = 10;
-    if (i < S.size() && (S[i] == u'$' || S[i] == u'x' || S[i] == u'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < S.size() && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= S.size()) return false;
-    std::uint64_t magnitude = 0;
-    for (; i < S.size(); ++i) {
-        const char16_t c = S[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > 0xFFFFFFFFull) return false;
-    }
-    if (base == 16) {
-        std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
-        if (negative) bits = 0u - bits;
-        Value = static_cast<int>(bits);
-        return true;
-    }
-    const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : magnitude;
-    if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
-    Value = static_cast<int>(signedValue);
-    return true;
-}
-
-} // namespace xmltext
+using TextKit::SameText;
 
 namespace {
+
+// The form under which two texts are equal when they are equal ampersands stripped and ASCII-folded.
+QString StrippedKey(const QString& S) {
+    return TextKit::FoldAscii(TxmlNode::StripAmpersands(S));
+}
 
 bool SameStripped(const QString& A, const QString& B) {
     return SameTextAnsi(TxmlNode::StripAmpersands(A), TxmlNode::StripAmpersands(B));
 }
 
 // Every "name=value" line must match the node's attribute (ampersands stripped, ASCII-folded).
-bool MatchAttributes(TxmlNode* Node, const QStringList& Lines) {
+bool MatchAttributes(const TxmlNode* Node, const QStringList& Lines) {
     for (const QString& line : Lines) {
         const qsizetype eq = line.indexOf(u'=');
         const QString name = eq < 0 ? line : line.left(eq);
@@ -100,20 +31,11 @@ bool MatchAttributes(TxmlNode* Node, const QStringList& Lines) {
     return true;
 }
 
-bool SameAttributes(TxmlNode* Node, TxmlNode* Other, const QString& AttrName) {
-    if (!Node->Attributes() && !Other->Attributes()) return true;
-    if (!AttrName.isEmpty()) return SameStripped(Other->GetAttr(AttrName), Node->GetAttr(AttrName));
-    if (!Node->Attributes() || !Other->Attributes()) return false;
-    if (Node->Attributes()->Count() != Other->Attributes()->Count()) return false;
-    Node->Prepare();
-    Other->Prepare();
-    const TStrAttrHash& mine = *Node->Attributes();
-    const TStrAttrHash& theirs = *Other->Attributes();
-    for (int i = 0; i < mine.Count(); ++i) {
-        const int j = theirs.IndexOf(mine.GetItem(i).Name);
-        if (j < 0 || !SameStripped(mine.GetItem(i).Value, theirs.GetItem(j).Value)) return false;
-    }
-    return true;
+// Appends a part to a key so that no two different lists of parts give the same key.
+void AppendKeyPart(QString& Key, const QString& Part) {
+    Key += QString::number(Part.size());
+    Key += u':';
+    Key += Part;
 }
 
 } // namespace
@@ -122,6 +44,23 @@ bool SameAttributes(TxmlNode* Node, TxmlNode* Other, const QString& AttrName) {
 
 ExmlListError::ExmlListError(int index)
     : EListError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
+
+ExmlNodeGone::ExmlNodeGone() : Exception(QStringLiteral("The element no longer exists")) {}
+
+// --- TxmlNodeRef
+
+TxmlNodeRef::TxmlNodeRef(TxmlNode* Node) : FNode(Node) {
+    if (Node) FLife = Node->LifeToken();
+}
+
+TxmlNode* TxmlNodeRef::Get() const {
+    return FLife.expired() ? nullptr : FNode;
+}
+
+TxmlNode* TxmlNodeRef::Require() const {
+    if (FNode && FLife.expired()) throw ExmlNodeGone();
+    return FNode;
+}
 
 // --- TStrAttrHash
 
@@ -163,13 +102,13 @@ TAttrRec& TStrAttrHash::GetItem(int Index) {
 TxmlNodeList::TxmlNodeList(const TxmlNode* AParent, const QString& AName) {
     for (int i = 0; i < AParent->Count(); ++i) {
         TxmlNode* child = AParent->GetNodes(i);
-        if (SameText(child->Name(), AName)) FList.push_back(child);
+        if (SameText(child->Name(), AName)) FList.emplace_back(child);
     }
 }
 
 TxmlNode* TxmlNodeList::GetNode(int Index) const {
     if (Index < 0 || Index >= Count()) throw ExmlListError(Index);
-    return FList[Index];
+    return FList[Index].Require();
 }
 
 // --- TxmlNode: life and structure
@@ -179,6 +118,11 @@ TxmlNode::TxmlNode() = default;
 TxmlNode::TxmlNode(const QString& Name) : FName(Name) {}
 
 TxmlNode::TxmlNode(TxmlNode* Parent, bool Valid) : FParent(Parent), FValid(Valid) {}
+
+std::weak_ptr<const void> TxmlNode::LifeToken() const {
+    if (!FLife) FLife = std::make_shared<const int>(0);
+    return FLife;
+}
 
 TxmlNode::~TxmlNode() {
     // Frees the subtree without recursion, so a tree of any depth can go.
@@ -270,7 +214,7 @@ TxmlNode* TxmlNode::OpenNode(const QString& NodeName) {
 }
 
 TxmlNode* TxmlNode::GetNode(const QString& NodeName) {
-    const QStringList parts = xmltext::SplitWords(NodeName, QStringLiteral("\\"));
+    const QStringList parts = TextKit::SplitWords(NodeName, u"\\");
     if (parts.isEmpty()) return nullptr;
     TxmlNode* node = this;
     for (const QString& part : parts) {
@@ -368,8 +312,7 @@ bool TxmlNode::IsName(const QString& Name) const {
 
 // --- Lookups
 
-TxmlNode* TxmlNode::FindNode(const QString& NodeName) const {
-    if (NodeName.isEmpty()) return const_cast<TxmlNode*>(this);
+TxmlNode* TxmlNode::FindChild(const QString& NodeName) const {
     for (const auto& child : FNodes)
         if (SameText(child->FName, NodeName)) return child.get();
     return nullptr;
@@ -390,13 +333,44 @@ TxmlNode* TxmlNode::FindNode(const QString& NodeName, const QStringList& Attr) c
     return nullptr;
 }
 
-TxmlNode* TxmlNode::FindNode(TxmlNode* Node, const QString& AttrName) const {
+TxmlNode* TxmlNode::FindNode(const TxmlNode* Node, const QString& AttrName) const {
     if (!Node) return nullptr;
-    const QString name = StripAmpersands(Node->FName);
+    const QString key = Node->MatchKey(AttrName);
     for (const auto& child : FNodes)
-        if (SameTextAnsi(StripAmpersands(child->FName), name) && SameAttributes(Node, child.get(), AttrName))
-            return child.get();
+        if (child->MatchKey(AttrName) == key) return child.get();
     return nullptr;
+}
+
+QString TxmlNode::MatchKey(const QString& AttrName) const {
+    // The values as a reader would see them, decoded here without preparing the node: a lookup leaves the
+    // tree as it found it.
+    const auto readValue = [this](const TAttrRec& Rec) {
+        return FPrepared ? Rec.Value : XmlDecode(TextKit::TrimControls(Rec.Value));
+    };
+    QString key;
+    AppendKeyPart(key, StrippedKey(FName));
+    if (!AttrName.isEmpty()) {
+        // An absent attribute reads as empty, so two nodes without attributes match here too.
+        const int i = FAttr ? FAttr->IndexOf(AttrName) : -1;
+        AppendKeyPart(key, i < 0 ? QString() : StrippedKey(readValue(FAttr->GetItem(i))));
+        return key;
+    }
+    if (!FAttr) return key + u'-';
+    // The attributes as a set of (name without regard to case, value stripped and ASCII-folded), in an order
+    // of their own, so two nodes that list the same attributes in another order get the same key.
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(size_t(FAttr->Count()));
+    for (int i = 0; i < FAttr->Count(); ++i) {
+        const TAttrRec& rec = FAttr->GetItem(i);
+        pairs.emplace_back(TextKit::FoldCase(rec.Name), StrippedKey(readValue(rec)));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    key += u'+';
+    for (const auto& [name, value] : pairs) {
+        AppendKeyPart(key, name);
+        AppendKeyPart(key, value);
+    }
+    return key;
 }
 
 TxmlNode* TxmlNode::FindNodeByAttr(const QString& NodeName, const QString& Attr, const QString& Value) const {
@@ -432,7 +406,7 @@ TxmlNode* TxmlNode::FindNodeByAttrRecursive(const QString& NodeName, const QStri
 }
 
 TxmlNode* TxmlNode::GetNodeAttr(const QString& NodePath, const QString& Attr, const QString& Value) const {
-    const QStringList parts = xmltext::SplitWords(NodePath, QStringLiteral("\\"));
+    const QStringList parts = TextKit::SplitWords(NodePath, u"\\");
     if (parts.isEmpty()) return nullptr;
     const TxmlNode* node = this;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
@@ -451,23 +425,23 @@ std::shared_ptr<IxmlNodeList> TxmlNode::List(const QString& Name) const {
 
 // --- Values and attributes
 
-void TxmlNode::Prepare() {
+void TxmlNode::Prepare() const {
     if (FPrepared) return;
     FPrepared = true;
-    FValue = xmltext::TrimControls(XmlDecode(FValue));
+    FValue = TextKit::TrimControls(XmlDecode(FValue));
     if (FAttr)
         for (int i = 0; i < FAttr->Count(); ++i) {
             TAttrRec& rec = FAttr->GetItem(i);
-            rec.Value = XmlDecode(xmltext::TrimControls(rec.Value));
+            rec.Value = XmlDecode(TextKit::TrimControls(rec.Value));
         }
 }
 
-QString TxmlNode::GetValue() {
+QString TxmlNode::GetValue() const {
     Prepare();
     return FValue;
 }
 
-QString TxmlNode::GetAttr(const QString& Name) {
+QString TxmlNode::GetAttr(const QString& Name) const {
     if (!FAttr) return QString();
     Prepare();
     return FAttr->Get(Name);
@@ -483,7 +457,7 @@ bool TxmlNode::ValueExists(const QString& Name) const {
     return FAttr && FAttr->IndexOf(Name) >= 0;
 }
 
-QString TxmlNode::AttrText() {
+QString TxmlNode::AttrText() const {
     if (!FAttr) return QString();
     Prepare();
     QString text;
@@ -495,7 +469,7 @@ QString TxmlNode::AttrText() {
     return text;
 }
 
-QString TxmlNode::OutDentValue() {
+QString TxmlNode::OutDentValue() const {
     QString value = GetValue();
     if (value.isEmpty()) return QString();
     qsizetype begin = 0;
@@ -508,7 +482,7 @@ QString TxmlNode::OutDentValue() {
     value = value.mid(begin, end - begin);
     value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     value.replace(u'\r', u'\n');
-    const QStringList lines = value.split(u'\n');
+    const QStringList lines = TextKit::SplitFields(value, u"\n");
     qsizetype indent = 0;
     while (indent < lines.first().size() && lines.first()[indent] == u' ')
         ++indent;
@@ -519,18 +493,20 @@ QString TxmlNode::OutDentValue() {
 }
 
 QString TxmlNode::StripAmpersands(const QString& S) {
-    QString result = S;
-    qsizetype i = 0;
-    while (i < result.size()) {
-        if (result[i] == u'&') result.remove(i, 1); // the character that moved here is kept
-        ++i;
+    if (!S.contains(u'&')) return S;
+    // Each "&" goes and the character after it is kept whatever it is, so of "&&" one "&" stays.
+    QString result;
+    result.reserve(S.size());
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        if (S[i] == u'&' && ++i == S.size()) break;
+        result += S[i];
     }
     return result;
 }
 
 // --- Copies, merges and lists
 
-void TxmlNode::CopyFieldsFrom(TxmlNode* Source) {
+void TxmlNode::CopyFieldsFrom(const TxmlNode* Source) {
     // The source is prepared first, so the copy holds decoded text and is marked prepared: it is never
     // decoded a second time.
     Source->Prepare();
@@ -539,7 +515,7 @@ void TxmlNode::CopyFieldsFrom(TxmlNode* Source) {
     FValue = Source->FValue;
 }
 
-TxmlNode* TxmlNode::StableSource(TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const {
+const TxmlNode* TxmlNode::StableSource(const TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const {
     // Copying from this node or a relative would change or free the source while it is read.
     if (!IsRelative(Node)) return Node;
     Holder = Node->Snapshot();
@@ -569,31 +545,34 @@ std::unique_ptr<TxmlNode> TxmlNode::Snapshot() const {
 void TxmlNode::Assign(TxmlNode* Node) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    Node = StableSource(Node, snapshot);
+    const TxmlNode* source = StableSource(Node, snapshot);
     // Prepared first: attributes kept from this node must not stay undecoded under the copied flag.
     Prepare();
     Clear();
-    FName = Node->FName;
-    FValue = Node->GetValue();
-    FPrepared = Node->FPrepared;
-    if (Node->FAttr) FAttr = std::make_unique<TStrAttrHash>(*Node->FAttr);
-    AssignChildren(Node, false);
+    FName = source->FName;
+    FValue = source->GetValue();
+    FPrepared = source->FPrepared;
+    if (source->FAttr) FAttr = std::make_unique<TStrAttrHash>(*source->FAttr);
+    CopyTree(source, false);
 }
 
 void TxmlNode::AssignChildren(TxmlNode* Node, bool AddNode) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    Node = StableSource(Node, snapshot);
+    CopyTree(StableSource(Node, snapshot), AddNode);
+}
+
+void TxmlNode::CopyTree(const TxmlNode* From, bool AddNode) {
     // Pairs of (parent of the copy, source), taken in document order.
-    std::vector<std::pair<TxmlNode*, TxmlNode*>> pending;
-    auto pushChildren = [&pending](TxmlNode* target, TxmlNode* source) {
+    std::vector<std::pair<TxmlNode*, const TxmlNode*>> pending;
+    auto pushChildren = [&pending](TxmlNode* target, const TxmlNode* source) {
         for (auto it = source->FNodes.rbegin(); it != source->FNodes.rend(); ++it)
             pending.emplace_back(target, it->get());
     };
     if (AddNode)
-        pending.emplace_back(this, Node);
+        pending.emplace_back(this, From);
     else
-        pushChildren(this, Node);
+        pushChildren(this, From);
     while (!pending.empty()) {
         auto [parent, source] = pending.back();
         pending.pop_back();
@@ -603,8 +582,8 @@ void TxmlNode::AssignChildren(TxmlNode* Node, bool AddNode) {
     }
 }
 
-void TxmlNode::CopyNodeFrom(TxmlNode* Node) {
-    std::vector<std::pair<TxmlNode*, TxmlNode*>> pending{{this, Node}};
+void TxmlNode::CopyNodeFrom(const TxmlNode* Node) {
+    std::vector<std::pair<TxmlNode*, const TxmlNode*>> pending{{this, Node}};
     while (!pending.empty()) {
         auto [parent, source] = pending.back();
         pending.pop_back();
@@ -620,14 +599,33 @@ void TxmlNode::CopyNodeFrom(TxmlNode* Node) {
 void TxmlNode::CopyNode(TxmlNode* Node, bool AddNode) {
     if (!Node) return;
     std::unique_ptr<TxmlNode> snapshot;
-    Node = StableSource(Node, snapshot);
+    const TxmlNode* source = StableSource(Node, snapshot);
     if (AddNode) {
-        CopyNodeFrom(Node);
+        CopyNodeFrom(source);
         return;
     }
-    for (const auto& child : Node->FNodes)
+    for (const auto& child : source->FNodes)
         CopyNodeFrom(child.get());
 }
+
+// The children of one merge target by their match key: the first child of each key, kept up to date as
+// children are appended, so each source child is matched in one lookup.
+class TxmlNode::TMergeIndex {
+public:
+    TMergeIndex(const TxmlNode* Target, const QString& AttrName) {
+        for (const auto& child : Target->FNodes)
+            Note(child->MatchKey(AttrName), child.get());
+    }
+
+    TxmlNode* Find(const QString& Key) const { return FFirst.value(Key, nullptr); }
+
+    void Note(const QString& Key, TxmlNode* Child) {
+        if (!FFirst.contains(Key)) FFirst.insert(Key, Child);
+    }
+
+private:
+    QHash<QString, TxmlNode*> FFirst;
+};
 
 void TxmlNode::Merge(TxmlNode* Node, const QString& AttrName) {
     if (!Node) return;
@@ -637,20 +635,27 @@ void TxmlNode::Merge(TxmlNode* Node, const QString& AttrName) {
     // A pair's children are all matched before the pairs below it are merged, which gives the same tree:
     // merging below a match changes neither the names nor the attributes that matching looks at.
     std::vector<std::pair<TxmlNode*, TxmlNode*>> pending{{this, Node}};
+    // One index per target, made when a source first brings children to it: a target matched by many
+    // sources is indexed once. Only its own pairs append to a target, and they keep its index up to date.
+    QHash<const TxmlNode*, std::shared_ptr<TMergeIndex>> indexes;
     while (!pending.empty()) {
         auto [target, source] = pending.back();
         pending.pop_back();
+        if (source->FNodes.empty()) continue;
+        std::shared_ptr<TMergeIndex>& index = indexes[target];
+        if (!index) index = std::make_shared<TMergeIndex>(target, AttrName);
         std::vector<std::pair<TxmlNode*, TxmlNode*>> matched;
         std::vector<std::unique_ptr<TxmlNode>> kept;
         std::vector<std::unique_ptr<TxmlNode>> children = std::move(source->FNodes);
         source->FNodes.clear();
         for (auto& child : children) {
-            if (TxmlNode* match = target->FindNode(child.get(), AttrName)) {
+            const QString key = child->MatchKey(AttrName);
+            if (TxmlNode* match = index->Find(key)) {
                 matched.emplace_back(match, child.get());
                 kept.push_back(std::move(child));
             } else {
                 child->FParent = nullptr;
-                target->Add(std::move(child));
+                index->Note(key, target->Add(std::move(child)));
             }
         }
         source->FNodes = std::move(kept);
@@ -664,7 +669,7 @@ void TxmlNode::AddFile(const QString& FileName, const QString& AttrName) {
     Merge(tree.get(), AttrName);
 }
 
-void TxmlNode::ReadList(QStringList& Strings) {
+void TxmlNode::ReadList(QStringList& Strings) const {
     for (const auto& child : FNodes)
         Strings.append(child->GetValue());
 }

@@ -5,8 +5,10 @@
 //
 // Text is QString throughout; files are UTF-8. Values read from a file are kept as they stood in the text
 // and decoded (entities) and trimmed when a node is first prepared.
+//
+// A plain TxmlNode* is good only while its node is in the tree; whatever is kept longer holds a TxmlNodeRef,
+// which notices when its node is freed.
 
-#include "foundation/DataList.h"
 #include "foundation/Exceptions.h"
 
 #include <QByteArray>
@@ -38,6 +40,12 @@ public:
     using Exception::Exception;
 };
 
+// A kept reference (a handle, a cursor, a bookmark) used after its node was freed.
+class ExmlNodeGone : public Exception {
+public:
+    ExmlNodeGone();
+};
+
 enum TxmlNodeType { xnText, xnComment };
 
 struct TAttrRec {
@@ -67,7 +75,28 @@ private:
 
 class TxmlNode;
 
-// A snapshot of some children of a node; it does not own them and must not outlive them.
+// A reference to a node that may be kept: it notices when the node is freed, and a new node that later takes
+// the same address is never taken for the old one. The node makes its liveness token the first time a
+// reference to it is made, so nodes that nobody keeps cost nothing more.
+class TxmlNodeRef {
+public:
+    TxmlNodeRef() = default;
+    explicit TxmlNodeRef(TxmlNode* Node);
+
+    // True when made without a node.
+    bool IsNull() const { return FNode == nullptr; }
+    // The node while it exists; null when made without one or when it has been freed.
+    TxmlNode* Get() const;
+    // The node; raises ExmlNodeGone when it has been freed. Null when made without one.
+    TxmlNode* Require() const;
+
+private:
+    TxmlNode* FNode = nullptr;
+    std::weak_ptr<const void> FLife;
+};
+
+// A snapshot of some children of a node; it does not own them. GetNode raises ExmlNodeGone for a node that
+// has been freed since.
 class IxmlNodeList {
 public:
     virtual ~IxmlNodeList() = default;
@@ -83,7 +112,7 @@ public:
     int Count() const override { return static_cast<int>(FList.size()); }
 
 private:
-    std::vector<TxmlNode*> FList;
+    std::vector<TxmlNodeRef> FList;
 };
 
 // One element (or comment) of a document. A node owns its children and its attribute list; a top node
@@ -93,7 +122,9 @@ private:
 // Two comparison rules for names and values are used, each operation says which: "without regard to
 // case" folds every letter; "ASCII-folded" folds only the letters A to Z.
 //
-// Every tree walk is iterative, so trees of any depth can be read, written, copied and freed.
+// Reading is const: values and attributes are decoded once, on the first read, into fields kept for that
+// (Prepare). Every tree walk is iterative, so trees of any depth can be read, written, copied and freed;
+// merging and decoding take time in proportion to their input.
 class TxmlNode {
 public:
     TxmlNode();
@@ -106,8 +137,8 @@ public:
     const QString& Name() const { return FName; }
     void SetName(const QString& Value) { FName = Value; }
     // Prepares the node, then returns its value.
-    QString Value() { return GetValue(); }
-    QString GetValue();
+    QString Value() const { return GetValue(); }
+    QString GetValue() const;
     // Stores the text unchanged; a value stored before the node is prepared is decoded when first read.
     void SetValue(const QString& Value) { FValue = Value; }
     TxmlNodeType NodeType() const { return FNodeType; }
@@ -126,12 +157,16 @@ public:
     // Index of the node's line in the text last saved; -1 until then.
     int LineNumber() const { return FLineNumber; }
     bool Prepared() const { return FPrepared; }
-    // The attribute list; null until the first attribute is set or read in.
+    // The attribute list, as stored (see Prepare); null until the first attribute is set or read in.
     TStrAttrHash* Attributes() { return FAttr.get(); }
     const TStrAttrHash* Attributes() const { return FAttr.get(); }
 
-    // Decodes entities in the value and attribute values and trims them, once.
-    void Prepare();
+    // Decodes entities in the value and attribute values and trims them, once. What a reader sees does not
+    // change by it, so it is const: the decoded text replaces the stored text in fields kept for that.
+    void Prepare() const;
+
+    // The liveness token of this node (see TxmlNodeRef), made on the first call.
+    std::weak_ptr<const void> LifeToken() const;
 
     // --- Tree structure and navigation
     // Frees every child; the node's own name, value and attributes stay.
@@ -171,17 +206,26 @@ public:
 
     // --- Lookups (never raise for a missing node)
     // This node for an empty name; else the first child of that name (without regard to case).
-    TxmlNode* FindNode(const QString& NodeName) const;
-    TxmlNode* FindNode(const char* NodeName) const { return FindNode(QString::fromUtf8(NodeName)); }
-    TxmlNode* Find(const QString& NodeName) const { return FindNode(NodeName); }
+    TxmlNode* FindNode(const QString& NodeName) { return NodeName.isEmpty() ? this : FindChild(NodeName); }
+    const TxmlNode* FindNode(const QString& NodeName) const {
+        return NodeName.isEmpty() ? this : FindChild(NodeName);
+    }
+    TxmlNode* FindNode(const char* NodeName) { return FindNode(QString::fromUtf8(NodeName)); }
+    const TxmlNode* FindNode(const char* NodeName) const { return FindNode(QString::fromUtf8(NodeName)); }
+    TxmlNode* Find(const QString& NodeName) { return FindNode(NodeName); }
+    const TxmlNode* Find(const QString& NodeName) const { return FindNode(NodeName); }
+    // The first child of that name (without regard to case), whatever the name.
+    TxmlNode* FindChild(const QString& NodeName) const;
     // The first child after position Index of that name; Index receives its position (unchanged when
     // none is found).
     TxmlNode* FindNode(const QString& NodeName, int& Index) const;
     // The first child of that name (ASCII-folded) whose attributes match every "name=value" line.
     TxmlNode* FindNode(const QString& NodeName, const QStringList& Attr) const;
     // The first child named as Node (ampersands stripped, ASCII-folded) with the same attributes; the
-    // lookup of Merge.
-    TxmlNode* FindNode(TxmlNode* Node, const QString& AttrName) const;
+    // lookup of Merge. With AttrName, the same attribute of that name (ampersands stripped, ASCII-folded);
+    // without, the same attributes: as many, and the same values under the same names (names without
+    // regard to case, values ampersands stripped and ASCII-folded).
+    TxmlNode* FindNode(const TxmlNode* Node, const QString& AttrName) const;
     TxmlNode* FindNodeByAttr(const QString& NodeName, const QString& Attr, const QString& Value) const;
     TxmlNode* FindNodeByAttr2(const QString& NodeName, const QString& Attr, const QString& Value) const;
     TxmlNode* FindNodeByAttrRecursive(const QString& NodeName, const QString& Attr,
@@ -190,26 +234,26 @@ public:
     std::shared_ptr<IxmlNodeList> List(const QString& Name) const;
 
     // --- Values and attributes
-    QString GetAttr(const QString& Name);
+    QString GetAttr(const QString& Name) const;
     void SetAttr(const QString& Name, const QString& Value);
     bool ValueExists(const QString& Name) const;
     // All attributes as name="escaped value", separated by one space.
-    QString AttrText();
+    QString AttrText() const;
     // The value with the leading indentation of its first line removed from every line, lines ending CR LF.
-    QString OutDentValue();
+    QString OutDentValue() const;
 
     // --- Typed attribute values
-    bool GetAttrBool(const QString& Name);
+    bool GetAttrBool(const QString& Name) const;
     void SetAttrBool(const QString& Name, bool Value);
-    int GetAttrInt(const QString& Name);
+    int GetAttrInt(const QString& Name) const;
     // EnumNames: names separated by "," or ";", each taken exactly as it stands; a name's position is
     // its value (or its bit number in a set).
-    std::uint32_t GetOrdValue(const QString& Name, const QString& EnumNames, std::uint32_t Default);
+    std::uint32_t GetOrdValue(const QString& Name, const QString& EnumNames, std::uint32_t Default) const;
     void SetOrdValue(const QString& Name, const QString& EnumNames, std::uint32_t Value);
-    std::uint64_t GetEnumValue(const QString& Name, const QString& EnumNames, std::uint64_t Default);
+    std::uint64_t GetEnumValue(const QString& Name, const QString& EnumNames, std::uint64_t Default) const;
     void SetEnumValue(const QString& Name, const QString& EnumNames, std::uint64_t Value);
     // Dates are written "MMddyy hh:mm:ss", "MMddyy" (no time of day) or "hh:mm:ss" (on DayZero()).
-    QDateTime GetAttrDate(const QString& Name);
+    QDateTime GetAttrDate(const QString& Name) const;
     void SetAttrDate(const QString& Name, const QDateTime& Value);
     // The date that stands for "no date": a time alone is read as a time on this day.
     static QDate DayZero() { return QDate(1899, 12, 30); }
@@ -221,10 +265,11 @@ public:
     void AssignChildren(TxmlNode* Node, bool AddNode);
     // As AssignChildren, but a child with the same name and "Name" attribute is updated, not repeated.
     void CopyNode(TxmlNode* Node, bool AddNode);
-    // Merges Node's children into this node: matching ones recursively, the others are moved here.
+    // Merges Node's children into this node: matching ones (see the FindNode that takes a node)
+    // recursively, the others are moved here.
     void Merge(TxmlNode* Node, const QString& AttrName);
     void AddFile(const QString& FileName, const QString& AttrName);
-    void ReadList(QStringList& Strings);
+    void ReadList(QStringList& Strings) const;
     void WriteList(const QStringList& Strings, int Count);
     bool Check() const { return true; }
 
@@ -244,6 +289,7 @@ public:
 private:
     friend class TxmlParser;
     friend class TxmlWriter;
+    class TMergeIndex;
 
     explicit TxmlNode(TxmlNode* Parent, bool Valid);
     TxmlNode* AppendNew(bool Valid);
@@ -251,21 +297,28 @@ private:
     bool IsSelfOrAncestorOf(const TxmlNode* Node) const;
     bool IsRelative(const TxmlNode* Node) const;
     std::unique_ptr<TxmlNode> TakeChild(int Index);
-    void CopyFieldsFrom(TxmlNode* Source);
+    void CopyFieldsFrom(const TxmlNode* Source);
     std::unique_ptr<TxmlNode> Snapshot() const;
     // Node itself, or a snapshot of it (kept in Holder) when it is this node or a relative.
-    TxmlNode* StableSource(TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const;
-    void CopyNodeFrom(TxmlNode* Node);
+    const TxmlNode* StableSource(const TxmlNode* Node, std::unique_ptr<TxmlNode>& Holder) const;
+    void CopyNodeFrom(const TxmlNode* Node);
+    // AssignChildren from a source that no copy can change.
+    void CopyTree(const TxmlNode* From, bool AddNode);
+    // What two nodes share exactly when the FindNode that takes a node pairs them (see there). Computed from
+    // the values as they read, without preparing the node.
+    QString MatchKey(const QString& AttrName) const;
 
-    bool FPrepared = false;
-    QString FValue;
+    // Prepare decodes these in place; a reader sees only the decoded text.
+    mutable bool FPrepared = false;
+    mutable QString FValue;
     QString FName;
     TxmlNodeType FNodeType = xnText;
     TxmlNode* FParent = nullptr;
     bool FValid = true;
     int FLineNumber = -1;
     std::vector<std::unique_ptr<TxmlNode>> FNodes;
-    std::unique_ptr<TStrAttrHash> FAttr;
+    mutable std::unique_ptr<TStrAttrHash> FAttr;
+    mutable std::shared_ptr<const int> FLife; // the liveness token, made on demand
 };
 
 // Reads a file into a new top node named "Root"; a missing file gives an empty "Root".

@@ -1,13 +1,12 @@
 // The table of 8-bit character sets (encoding name, font character set, code page) and the conversion
 // of text in one of those code pages, done with iconv.
 
+#include "foundation/TextKit.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
-#include "foundation/xXMLText.h"
 
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 const std::array<TCharsetRec, 14> CharsetTable = {{
     {"windows-1251", 204, 1251},
@@ -38,58 +37,16 @@ const TCharsetRec* FindCharsetByEncoding(const QString& Encoding) {
     return nullptr;
 }
 
-namespace {
-
-// The iconv name of a code page of the table; the system code page (0) is UTF-8.
-const char* IconvName(std::uint32_t CodePage) {
-    switch (CodePage) {
-    case 0:
-        return "UTF-8";
-    case 874:
-        return "CP874";
-    case 932:
-        return "CP932";
-    case 936:
-        return "GBK";
-    case 949:
-        return "CP949";
-    case 950:
-        return "BIG5";
-    case 1361:
-        return "JOHAB";
-    default:
-        return nullptr; // 1250 to 1257 go by their number
-    }
-}
-
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
-    ~IconvHandle() {
-        if (Valid()) iconv_close(FHandle);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return FHandle; }
-
-private:
-    iconv_t FHandle;
-};
-
-} // namespace
-
 QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
     if (S.isEmpty()) return QString();
     const std::uint32_t codePage = CharsetToCodePage(Charset);
-    const char* known = IconvName(codePage);
-    const QByteArray name = known ? QByteArray(known) : "CP" + QByteArray::number(codePage);
+    const QByteArray name = TextKit::IconvCodePageName(codePage);
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    IconvHandle cd("UTF-16LE", name.constData());
+    TextKit::Iconv cd("UTF-16LE", name.constData());
 #else
-    IconvHandle cd("UTF-16BE", name.constData());
+    TextKit::Iconv cd("UTF-16BE", name.constData());
 #endif
-    if (!cd.Valid()) return QString::fromUtf8(S);
+    if (!cd.IsOpen()) return QString::fromUtf8(S);
 
     // Each input byte gives at most one UTF-16 unit.
     QString out(S.size(), Qt::Uninitialized);
@@ -110,8 +67,8 @@ QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
             char* inPtr = &byte;
             std::size_t inLeft = 1;
             const char* before = outPtr;
-            iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft);
-            iconv(cd.Get(), nullptr, nullptr, &outPtr, &outLeft);
+            cd.Convert(&inPtr, &inLeft, &outPtr, &outLeft);
+            cd.Convert(nullptr, nullptr, &outPtr, &outLeft);
             if (outPtr == before && outLeft >= sizeof(char16_t)) append(static_cast<unsigned char>(byte));
         }
     } else {
@@ -120,12 +77,12 @@ QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset) {
         char* inPtr = const_cast<char*>(S.constData());
         std::size_t inLeft = static_cast<std::size_t>(S.size());
         while (inLeft > 0) {
-            if (iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+            if (cd.Convert(&inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
             if (errno == E2BIG || outLeft < sizeof(char16_t)) break;
             append(0xFFFD);
             ++inPtr;
             --inLeft;
-            iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+            cd.Convert(nullptr, nullptr, nullptr, nullptr);
         }
     }
     out.resize((outPtr - outStart) / static_cast<qsizetype>(sizeof(char16_t)));

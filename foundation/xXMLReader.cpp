@@ -1,12 +1,11 @@
 // The forgiving reader: reads the text one byte at a time, never rejects input and builds the tree from a
 // handful of token kinds. Values are stored as they stand in the text; nodes decode them when prepared.
 
+#include "foundation/TextKit.h"
+#include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
-#include "foundation/xXMLText.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
+#include <QIODevice>
 #include <cstdint>
 
 namespace {
@@ -280,17 +279,17 @@ TxmlParser::TxmlParser(TxmlNode* Root) : FRoot(Root) {
 TxmlParser::~TxmlParser() = default;
 
 void TxmlParser::LoadFromFile(const QString& FileName) {
-    const QFileInfo info(FileName);
-    if (!info.exists()) return;
-    QFile file(FileName);
-    if (info.isDir())
-        throw ExmlFileError(QStringLiteral("Cannot open file \"%1\". Is a directory").arg(FileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ExmlFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ExmlFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
-    LoadFromData(data);
+    QByteArray data;
+    QString error;
+    switch (ReadRegularFile(FileName, data, error)) {
+    case TReadFileResult::Missing:
+        return;
+    case TReadFileResult::Failed:
+        throw ExmlFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, error));
+    case TReadFileResult::Read:
+        LoadFromData(data);
+        break;
+    }
 }
 
 void TxmlParser::LoadFromStream(QIODevice& Stream) {
@@ -299,7 +298,9 @@ void TxmlParser::LoadFromStream(QIODevice& Stream) {
 
 void TxmlParser::LoadFromData(const QByteArray& Data) {
     FRoot->Clear();
-    Tokenizer reader(Data);
+    // A text saved as UTF-16, or as UTF-8 with a byte-order mark, reads as the same text without one.
+    const QByteArray text = TextKit::Utf8WithoutByteOrderMark(Data);
+    Tokenizer reader(text);
     TxmlNode* current = FRoot;
     auto scratch = std::make_unique<TStrAttrHash>();
     for (;;) {
@@ -321,7 +322,7 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
             } else {
                 const QString name = FromText(token.Value);
                 TxmlNode* closed = current;
-                while (closed && !xmltext::SameText(closed->FName, name))
+                while (closed && !TextKit::SameText(closed->FName, name))
                     closed = closed->FParent;
                 if (closed) closed->FValid = true;
                 current = closed && closed->FParent ? closed->FParent : FRoot;
@@ -353,7 +354,6 @@ QString XmlDecode(const QString& S) {
     QString out;
     out.reserve(S.size());
     const qsizetype n = S.size();
-    qsizetype i = 0;
     struct TEntity {
         QStringView Name;
         QChar Character;
@@ -367,51 +367,34 @@ QString XmlDecode(const QString& S) {
             if (rest.startsWith(entity.Name)) return &entity;
         return nullptr;
     };
-    while (i < n) {
-        const QChar c = S[i];
-        if (c != u'&') {
-            out += c;
-            ++i;
-            continue;
+    // The position of the next ";" at or after From (n for none). Positions only grow, so the search
+    // resumes where the last one stopped and the whole text is scanned once.
+    qsizetype semicolon = -1;
+    auto semicolonFrom = [&](qsizetype From) {
+        if (semicolon < From) {
+            semicolon = S.indexOf(u';', From);
+            if (semicolon < 0) semicolon = n;
         }
-        const qsizetype at = i + 1;
+        return semicolon;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype amp = S.indexOf(u'&', i);
+        if (amp < 0) {
+            out += QStringView(S).mid(i);
+            break;
+        }
+        out += QStringView(S).mid(i, amp - i);
+        const qsizetype at = amp + 1;
         if (const TEntity* entity = entityAt(at)) {
             out += entity->Character;
             i = at + entity->Name.size();
         } else if (at < n && S[at] == u'#') {
-            // A number up to the next ";" (or the end): decimal, or hexadecimal after x, X, $ or 0x. It
-            // ends at its first non-digit; no digits read as 0. Large numbers saturate instead of
-            // overflowing and are then left undecoded.
-            qsizetype end = S.indexOf(u';', at + 1);
-            if (end < 0) end = n;
+            // A number up to the next ";" (or the end): it ends at its first non-digit; no digits read as 0.
+            // Large numbers saturate instead of overflowing and are then left undecoded.
+            const qsizetype end = semicolonFrom(at + 1);
             qsizetype k = at + 1;
-            bool negative = false;
-            if (k < end && (S[k] == u'-' || S[k] == u'+')) {
-                negative = S[k] == u'-';
-                ++k;
-            }
-            int base = 10;
-            if (k < end && (S[k] == u'x' || S[k] == u'X' || S[k] == u'$')) {
-                base = 16;
-                ++k;
-            } else if (k + 1 < end && S[k] == u'0' && (S[k + 1] == u'x' || S[k + 1] == u'X')) {
-                base = 16;
-                k += 2;
-            }
-            std::int64_t value = 0;
-            for (; k < end; ++k) {
-                const char16_t u = S[k].unicode();
-                int d = -1;
-                if (u >= '0' && u <= '9')
-                    d = u - '0';
-                else if (base == 16 && u >= 'a' && u <= 'f')
-                    d = u - 'a' + 10;
-                else if (base == 16 && u >= 'A' && u <= 'F')
-                    d = u - 'A' + 10;
-                if (d < 0) break;
-                value = std::min<std::int64_t>(value * base + d, 0x7FFFFFFF);
-            }
-            if (negative) value = -value;
+            const std::int64_t value = TextKit::ReadEntityNumber(QStringView(S).mid(0, end), k);
             if (value <= 255) {
                 out += QChar(static_cast<char16_t>(value & 0xFF));
                 i = end + 1;

@@ -1,36 +1,25 @@
 // Typed attribute values: Booleans, integers, enumerations, sets of enumeration values and dates.
 
 #include "foundation/Clock.h"
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
-#include "foundation/xXMLText.h"
 
 namespace {
 
 // The names of a name list: every "," and ";" separates two names, each taken exactly as it stands.
 QStringList EnumNameList(const QString& EnumNames) {
-    QStringList names;
-    QString name;
-    for (QChar c : EnumNames) {
-        if (c == u',' || c == u';') {
-            names.append(name);
-            name.clear();
-        } else {
-            name.append(c);
-        }
-    }
-    names.append(name);
-    return names;
+    return TextKit::SplitFields(EnumNames, u",;");
 }
 
 int EnumPosition(const QStringList& Names, const QString& Text) {
     for (int i = 0; i < Names.size(); ++i)
-        if (xmltext::SameText(Names[i], Text)) return i;
+        if (TextKit::SameText(Names[i], Text)) return i;
     return -1;
 }
 
 int IntOrZero(const QString& S) {
     int value = 0;
-    return xmltext::TryStrToInt(S, value) ? value : 0;
+    return TextKit::TryStrToInt(S, value) ? value : 0;
 }
 
 // Two digits of a year, read as the year of the hundred years that end twenty years after today.
@@ -56,7 +45,7 @@ QDate ReadDate(const QString& Text) {
 }
 
 QTime ReadTime(const QString& Text) {
-    const QStringList fields = Text.split(u':');
+    const QStringList fields = TextKit::SplitFields(Text, u":");
     const int h = IntOrZero(fields.value(0));
     const int m = IntOrZero(fields.value(1));
     const int s = IntOrZero(fields.value(2));
@@ -66,10 +55,10 @@ QTime ReadTime(const QString& Text) {
 
 } // namespace
 
-bool TxmlNode::GetAttrBool(const QString& Name) {
+bool TxmlNode::GetAttrBool(const QString& Name) const {
     const QString text = GetAttr(Name);
     int number = 0;
-    if (xmltext::TryStrToInt(text, number)) return number != 0;
+    if (TextKit::TryStrToInt(text, number)) return number != 0;
     bool isDecimal = false;
     const double decimal = text.toDouble(&isDecimal);
     if (isDecimal && qIsFinite(decimal)) return decimal != 0;
@@ -80,29 +69,31 @@ void TxmlNode::SetAttrBool(const QString& Name, bool Value) {
     SetAttr(Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-int TxmlNode::GetAttrInt(const QString& Name) {
+int TxmlNode::GetAttrInt(const QString& Name) const {
     return IntOrZero(GetAttr(Name));
 }
 
-std::uint32_t TxmlNode::GetOrdValue(const QString& Name, const QString& EnumNames, std::uint32_t Default) {
+std::uint32_t TxmlNode::GetOrdValue(const QString& Name, const QString& EnumNames,
+                                    std::uint32_t Default) const {
     if (!ValueExists(Name)) return Default;
     const int position = EnumPosition(EnumNameList(EnumNames), GetAttr(Name));
     return position >= 0 ? static_cast<std::uint32_t>(position) : Default;
 }
 
 void TxmlNode::SetOrdValue(const QString& Name, const QString& EnumNames, std::uint32_t Value) {
-    const QStringList words = xmltext::SplitWords(EnumNames, QStringLiteral(",;"));
+    const QStringList words = TextKit::SplitWords(EnumNames, u",;");
     SetAttr(Name, Value < static_cast<std::uint32_t>(words.size()) ? words[Value] : QString());
 }
 
-std::uint64_t TxmlNode::GetEnumValue(const QString& Name, const QString& EnumNames, std::uint64_t Default) {
+std::uint64_t TxmlNode::GetEnumValue(const QString& Name, const QString& EnumNames,
+                                     std::uint64_t Default) const {
     QString text = GetAttr(Name);
     if (text.isEmpty()) return Default;
     if (text.startsWith(u'(') || text.startsWith(u'[') || text.startsWith(u'{')) text.remove(0, 1);
     if (text.endsWith(u')') || text.endsWith(u']') || text.endsWith(u'}')) text.chop(1);
     const QStringList names = EnumNameList(EnumNames);
     std::uint64_t mask = 0;
-    for (const QString& word : xmltext::SplitWords(text, QStringLiteral(" ,;"))) {
+    for (const QString& word : TextKit::SplitWords(text, u" ,;")) {
         const int position = EnumPosition(names, word);
         if (position >= 0 && position < 64) mask |= std::uint64_t(1) << position;
     }
@@ -117,7 +108,7 @@ void TxmlNode::SetEnumValue(const QString& Name, const QString& EnumNames, std::
     SetAttr(Name, u'[' + members.join(u',') + u']');
 }
 
-QDateTime TxmlNode::GetAttrDate(const QString& Name) {
+QDateTime TxmlNode::GetAttrDate(const QString& Name) const {
     const QString text = GetAttr(Name);
     const qsizetype space = text.indexOf(u' ');
     if (space >= 0) return QDateTime(ReadDate(text.left(space)), ReadTime(text.mid(space + 1)));

@@ -48,6 +48,8 @@ private slots:
     void languageFileNames();
     void declaredEncoding_data();
     void declaredEncoding();
+    void byteOrderMarkDecides_data();
+    void byteOrderMarkDecides();
     void commonTexts_data();
     void commonTexts();
     void formControlsAndSource();
@@ -283,6 +285,40 @@ void TestLang::declaredEncoding() {
     QCOMPARE(lang.Encoding, QString::fromLatin1(encoding));
     QCOMPARE(int(lang.Charset()), charset);
     QCOMPARE(lang.GetMessageW("M", ""), expected);
+}
+
+void TestLang::byteOrderMarkDecides_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<bool>("bigEnd"); // UTF-16 with the high byte first; ignored for UTF-8
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("UTF-16, little end first") << QByteArray("\xFF\xFE", 2) << false << true;
+    QTest::newRow("UTF-16, big end first") << QByteArray("\xFE\xFF", 2) << true << true;
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") << false << false;
+}
+
+// A language file saved with a byte-order mark is read in the form the mark names, even when its
+// declaration names another encoding.
+void TestLang::byteOrderMarkDecides() {
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, bigEnd);
+    QFETCH(bool, utf16);
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                                        "<Messages><Item Name=\"M\" value=\"Привет, 😀\"/></Messages>\r\n");
+    QByteArray bytes = mark;
+    if (utf16) {
+        for (QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEnd ? high : low;
+            bytes += bigEnd ? low : high;
+        }
+    } else {
+        bytes += text.toUtf8();
+    }
+    WriteFile("Marked", bytes);
+    TLang lang(FDir.path() + '/');
+    lang.SetLanguage("Marked");
+    QVERIFY(lang.IsLanguageLoaded());
+    QCOMPARE(lang.GetMessageW("M", ""), QStringLiteral("Привет, 😀"));
 }
 
 void TestLang::commonTexts_data() {

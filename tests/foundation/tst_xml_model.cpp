@@ -1,8 +1,10 @@
 #include "foundation/xXML.h"
 #include "tst_xml_dump.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using xmltest::Dump;
 
@@ -21,6 +23,7 @@ private slots:
     void findNodeVariants();
     void findNodeByAttrRecursiveOrder();
     void listIsASnapshot();
+    void listNoticesFreedNodes();
     void navigationAndEditing();
     void indexErrors();
     void indexSameName();
@@ -32,6 +35,10 @@ private slots:
     void readListAppends();
     void merge();
     void mergeByAttrName();
+    void mergeMatch_data();
+    void mergeMatch();
+    void mergeMatchesAsOneLookupAtATime();
+    void readersAreConst();
     void copyNodeUpdatesInPlace_data();
     void copyNodeUpdatesInPlace();
     void assignMakesElements();
@@ -219,6 +226,16 @@ void TestXmlModel::listIsASnapshot() {
     QVERIFY_THROWS_EXCEPTION(ExmlListError, list->GetNode(-1));
 }
 
+void TestXmlModel::listNoticesFreedNodes() {
+    auto root = Read("<a/><b/><a/>");
+    auto list = root->List("a");
+    root->Delete(0);
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, list->GetNode(0));
+    QCOMPARE(list->GetNode(1), root->GetNodes(1));
+    root.reset();
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, list->GetNode(1));
+}
+
 void TestXmlModel::navigationAndEditing() {
     TxmlNode root;
     TxmlNode* a = root.Add("a");
@@ -386,6 +403,118 @@ void TestXmlModel::mergeByAttrName() {
     auto source = Read("<s NAME=\"&One\" v=\"other\"><k/></s><s name=\"three\"/>");
     target->Merge(source.get(), "name");
     QCOMPARE(Dump(target.get()), QStringLiteral("s[name=one;v=1]{k} s[name=two] s[name=three]"));
+}
+
+void TestXmlModel::mergeMatch_data() {
+    QTest::addColumn<QByteArray>("source"); // one element
+    QTest::addColumn<QByteArray>("target"); // one element
+    QTest::addColumn<QString>("attrName");
+    QTest::addColumn<bool>("match");
+    // clang-format off
+    QTest::newRow("names fold A to Z")             << QByteArray("<Item/>")             << QByteArray("<iTEM/>")             << "" << true;
+    QTest::newRow("names lose ampersands")         << QByteArray("<&File/>")            << QByteArray("<File/>")             << "" << true;
+    QTest::newRow("other letters keep their case") << QByteArray("<Ärger/>")            << QByteArray("<ärger/>")            << "" << false;
+    QTest::newRow("attributes in any order")       << QByteArray("<a x=\"1\" y=\"2\"/>") << QByteArray("<a y=\"2\" x=\"1\"/>") << "" << true;
+    QTest::newRow("attribute names fold fully")    << QByteArray("<a Ä=\"1\"/>")         << QByteArray("<a ä=\"1\"/>")         << "" << true;
+    QTest::newRow("values fold A to Z")            << QByteArray("<a x=\"Open\"/>")      << QByteArray("<a x=\"oPEN\"/>")      << "" << true;
+    QTest::newRow("values lose ampersands")        << QByteArray("<a x=\"&amp;Open\"/>") << QByteArray("<a x=\"Open\"/>")      << "" << true;
+    QTest::newRow("values keep other cases")       << QByteArray("<a x=\"Ä\"/>")         << QByteArray("<a x=\"ä\"/>")         << "" << false;
+    QTest::newRow("one attribute more")            << QByteArray("<a x=\"1\"/>")         << QByteArray("<a x=\"1\" y=\"2\"/>") << "" << false;
+    QTest::newRow("attributes against none")       << QByteArray("<a x=\"1\"/>")         << QByteArray("<a/>")                << "" << false;
+    QTest::newRow("neither has attributes")        << QByteArray("<a/>")                << QByteArray("<a/>")                << "" << true;
+    QTest::newRow("values decoded and trimmed")    << QByteArray("<a x=\" a&amp;b \"/>") << QByteArray("<a x=\"a&b\"/>")       << "" << true;
+    QTest::newRow("by name: others may differ")    << QByteArray("<a n=\"k\" v=\"1\"/>")  << QByteArray("<a N=\"K\" w=\"2\"/>")  << "n" << true;
+    QTest::newRow("by name: absent reads empty")   << QByteArray("<a v=\"1\"/>")         << QByteArray("<a n=\"\"/>")          << "n" << true;
+    QTest::newRow("by name: values differ")        << QByteArray("<a n=\"k\"/>")         << QByteArray("<a n=\"j\"/>")         << "n" << false;
+    // A repeated attribute name counts as often as it stands.
+    QTest::newRow("repeated attribute")            << QByteArray("<a x=\"1\" x=\"1\"/>") << QByteArray("<a x=\"1\" y=\"2\"/>") << "" << false;
+    // clang-format on
+}
+
+// Which elements Merge (and the FindNode that takes a node) takes for the same.
+void TestXmlModel::mergeMatch() {
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, attrName);
+    QFETCH(bool, match);
+    auto sourceTree = Read(source);
+    auto targetTree = Read(target);
+    QCOMPARE(targetTree->FindNode(sourceTree->GetNodes(0), attrName) != nullptr, match);
+    QCOMPARE(sourceTree->FindNode(targetTree->GetNodes(0), attrName) != nullptr, match);
+    targetTree->Merge(sourceTree.get(), attrName);
+    QCOMPARE(targetTree->Count(), match ? 1 : 2);
+}
+
+namespace {
+
+// A small random tree: few names and values, so that many elements match.
+void Grow(TxmlNode* node, QRandomGenerator& random, int depth) {
+    static const char* const names[] = {"a", "A", "&a", "b", "c"};
+    static const char* const values[] = {"1", "2", "&1", "x"};
+    const int children = int(random.bounded(depth > 0 ? 5 : 1));
+    for (int i = 0; i < children; ++i) {
+        TxmlNode* child = node->Add(QString::fromLatin1(names[random.bounded(5)]));
+        const int attributes = int(random.bounded(4)) - 1; // -1: no attribute list
+        for (int k = 0; k < attributes; ++k)
+            child->SetAttr(QString::fromLatin1(k == 0 ? "n" : "m"),
+                           QString::fromLatin1(values[random.bounded(4)]));
+        if (attributes == 0) { // an attribute list without attributes
+            child->SetAttr("n", "1");
+            child->Attributes()->Clear();
+        }
+        Grow(child, random, depth - 1);
+    }
+}
+
+// Merge as one lookup per child: each child of the source is matched with the FindNode that takes a node
+// against the target as it stands, and merged into its match or moved before the next child is looked at.
+void ReferenceMerge(TxmlNode* target, TxmlNode* source, const QString& attrName) {
+    int i = 0;
+    while (i < source->Count()) {
+        TxmlNode* child = source->GetNodes(i);
+        if (TxmlNode* match = target->FindNode(child, attrName)) {
+            ReferenceMerge(match, child, attrName);
+            ++i;
+        } else {
+            child->SetParent(target);
+        }
+    }
+}
+
+} // namespace
+
+// Merge finds its matches through an index of the target's children; it gives the tree that a lookup per
+// child gives, also where a child moved in earlier is the match of a later one.
+void TestXmlModel::mergeMatchesAsOneLookupAtATime() {
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        TxmlNode target, source;
+        Grow(&target, random, 3);
+        Grow(&source, random, 3);
+        const QString attrName = round % 3 == 0 ? QStringLiteral("n") : QString();
+        TxmlNode expectedTarget, expectedSource;
+        expectedTarget.Assign(&target);
+        expectedSource.Assign(&source);
+        ReferenceMerge(&expectedTarget, &expectedSource, attrName);
+        target.Merge(&source, attrName);
+        QCOMPARE(target.SaveToData(), expectedTarget.SaveToData());
+        QCOMPARE(source.SaveToData(), expectedSource.SaveToData());
+    }
+}
+
+// Reading a node needs no write access: a const node decodes its values on the first read, as any node.
+void TestXmlModel::readersAreConst() {
+    auto root = Read("<a x=\"a&amp;b\">v &lt; w<b/></a>");
+    const TxmlNode& a = *root->GetNodes(0);
+    QVERIFY(!a.Prepared());
+    QCOMPARE(a.GetAttr("x"), QStringLiteral("a&b"));
+    QVERIFY(a.Prepared());
+    QCOMPARE(a.GetValue(), QStringLiteral("v < w"));
+    QCOMPARE(a.AttrText(), QStringLiteral("x=\"a&amp;b\""));
+    const TxmlNode* self = a.FindNode("");
+    QCOMPARE(self, &a);
+    QCOMPARE(a.FindNode("B"), a.GetNodes(0));
+    QCOMPARE(a.GetAttrInt("x"), 0);
 }
 
 void TestXmlModel::copyNodeUpdatesInPlace_data() {

@@ -23,6 +23,8 @@ private slots:
     void missingAndEmptyFiles();
     void loadFromFileReplacesChildren();
     void unreadableFileRaises();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
     void deepNesting();
 };
 
@@ -166,6 +168,10 @@ void TestXmlReader::decode_data() {
     QTest::newRow("nbsp is a plain space") << "a&nbsp;b"
                                            << "a b";
     QTest::newRow("Latin-1 number") << "&#233;" << QString::fromUtf8("\xC3\xA9");
+    QTest::newRow("a number reads up to the next semicolon") << "&#999&#65;&#66;"
+                                                             << "&#999AB";
+    QTest::newRow("a number without a semicolon takes the rest") << "&#999&#65&#66"
+                                                                 << "&#999A";
 }
 
 void TestXmlReader::decode() {
@@ -221,6 +227,28 @@ void TestXmlReader::loadFromFileReplacesChildren() {
 void TestXmlReader::unreadableFileRaises() {
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(ExmlFileError, LoadXMLFile(dir.path()));
+}
+
+void TestXmlReader::byteOrderMarks_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("<a x=\"ä\">€ &amp; 𝄞</a><b/>");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("no mark") << text.toUtf8();
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-16 little end first") << le;
+    QTest::newRow("UTF-16 big end first") << be;
+}
+
+// A text with a byte-order mark reads as the same text without one.
+void TestXmlReader::byteOrderMarks() {
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Dump(Read(bytes).get()), QStringLiteral("a[x=ä]=€ & 𝄞 b"));
 }
 
 void TestXmlReader::deepNesting() {

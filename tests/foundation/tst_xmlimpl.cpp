@@ -41,22 +41,22 @@ QString FailureOf(const std::function<void()>& Operation) {
 class ForeignNode : public IXMLNode {
 public:
     QString GetPath() const override { return {}; }
-    std::shared_ptr<IXMLNode> GetNode(int) override { return {}; }
+    std::shared_ptr<IXMLNode> GetNode(int) const override { return {}; }
     std::shared_ptr<IXMLNode> GetNodeByName(const QString&) override { return {}; }
     QString GetName() const override { return {}; }
     void SetName(const QString&) override {}
-    QString GetValues(const QString&) override { return {}; }
+    QString GetValues(const QString&) const override { return {}; }
     void SetValues(const QString&, const QString&) override {}
-    bool GetValueBool(const QString&) override { return false; }
+    bool GetValueBool(const QString&) const override { return false; }
     void SetValueBool(const QString&, bool) override {}
-    int GetValueInt(const QString&) override { return 0; }
+    int GetValueInt(const QString&) const override { return 0; }
     void SetValueInt(const QString&, int) override {}
     QString GetValue() const override { return {}; }
     void SetValue(const QString&) override {}
-    std::shared_ptr<IAttributeList> GetAttr() override { return {}; }
-    std::shared_ptr<IXMLNode> GetParent() override { return {}; }
+    std::shared_ptr<IAttributeList> GetAttr() const override { return {}; }
+    std::shared_ptr<IXMLNode> GetParent() const override { return {}; }
     void SetParent(const std::shared_ptr<IXMLNode>&) override {}
-    QDateTime GetValueDate(const QString&) override { return {}; }
+    QDateTime GetValueDate(const QString&) const override { return {}; }
     void SetValueDate(const QString&, const QDateTime&) override {}
     int Count() const override { return 0; }
     void Clear() override {}
@@ -65,22 +65,22 @@ public:
     void Delete(const QString&) override {}
     void Remove() override {}
     void Swap(const std::shared_ptr<IXMLNode>&) override {}
-    std::shared_ptr<IXMLNode> FindNode(const QString&) override { return {}; }
-    std::shared_ptr<IXMLNode> FindNode(const QString&, int&) override { return {}; }
+    std::shared_ptr<IXMLNode> FindNode(const QString&) const override { return {}; }
+    std::shared_ptr<IXMLNode> FindNode(const QString&, int&) const override { return {}; }
     std::shared_ptr<IXMLNode> GetNodeByAttr(const QString&, const QString&, const QString&) override {
         return {};
     }
-    std::shared_ptr<IXMLNode> FindNodeByAttr(const QString&, const QString&, const QString&) override {
+    std::shared_ptr<IXMLNode> FindNodeByAttr(const QString&, const QString&, const QString&) const override {
         return {};
     }
     std::shared_ptr<IXMLNode> FindNodeByAttrRecursive(const QString&, const QString&,
-                                                      const QString&) override {
+                                                      const QString&) const override {
         return {};
     }
     void Sort(const QString&, bool) override {}
-    uint64_t GetEnumValue(const QString&, const QString&, uint64_t) override { return 0; }
+    uint64_t GetEnumValue(const QString&, const QString&, uint64_t) const override { return 0; }
     void SetEnumValue(const QString&, const QString&, uint64_t) override {}
-    uint32_t GetOrdValue(const QString&, const QString&, uint32_t) override { return 0; }
+    uint32_t GetOrdValue(const QString&, const QString&, uint32_t) const override { return 0; }
     void SetOrdValue(const QString&, const QString&, uint32_t) override {}
     std::shared_ptr<IXMLNode> Add() override { return {}; }
     std::shared_ptr<IXMLNode> Add(const QString&) override { return {}; }
@@ -93,6 +93,11 @@ public:
 
 } // namespace
 
+using HandleMaker = std::function<std::shared_ptr<IXMLNode>(Document&)>;
+using DocumentStep = std::function<void(Document&)>;
+Q_DECLARE_METATYPE(HandleMaker)
+Q_DECLARE_METATYPE(DocumentStep)
+
 class TestXMLImpl : public QObject {
     Q_OBJECT
 private slots:
@@ -102,6 +107,8 @@ private slots:
     void integerValues();
     void handlesOverNoElementAreEmpty_data();
     void handlesOverNoElementAreEmpty();
+    void handlesNoticeTheirElementIsGone_data();
+    void handlesNoticeTheirElementIsGone();
     void getNodeByNameWalksAndCreatesOnce();
     void twoHandlesShowOneElement();
     void parentAndPath();
@@ -176,34 +183,58 @@ void TestXMLImpl::integerValues() {
 }
 
 void TestXMLImpl::handlesOverNoElementAreEmpty_data() {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("GetNode past the end") << "past end";
-    QTest::newRow("GetNodeByName of an empty path") << "empty path";
-    QTest::newRow("GetNodeByName of separators only") << "separators";
-    QTest::newRow("GetParent of the top element") << "parent";
-    QTest::newRow("FindNode of a missing name") << "missing";
-    QTest::newRow("WrapXMLNode of no element") << "wrap";
+    QTest::addColumn<HandleMaker>("make");
+    // clang-format off
+    QTest::newRow("GetNode past the end")             << HandleMaker([](Document& D) { return D.Root->GetNode(2); });
+    QTest::newRow("GetNodeByName of an empty path")   << HandleMaker([](Document& D) { return D.Root->GetNodeByName(QString()); });
+    QTest::newRow("GetNodeByName of separators only") << HandleMaker([](Document& D) { return D.Root->GetNodeByName("\\\\"); });
+    QTest::newRow("GetParent of the top element")     << HandleMaker([](Document& D) { return D.Root->GetParent(); });
+    QTest::newRow("FindNode of a missing name")       << HandleMaker([](Document& D) { return D.Root->FindNode("c"); });
+    QTest::newRow("WrapXMLNode of no element")        << HandleMaker([](Document&) { return WrapXMLNode(nullptr); });
+    // clang-format on
 }
 
 void TestXMLImpl::handlesOverNoElementAreEmpty() {
-    QFETCH(QString, what);
+    QFETCH(HandleMaker, make);
     Document D("<a /><b />");
-    std::shared_ptr<IXMLNode> Handle = D.Root;
-    if (what == QLatin1String("past end"))
-        Handle = D.Root->GetNode(2);
-    else if (what == QLatin1String("empty path"))
-        Handle = D.Root->GetNodeByName(QString());
-    else if (what == QLatin1String("separators"))
-        Handle = D.Root->GetNodeByName(QStringLiteral("\\\\"));
-    else if (what == QLatin1String("parent"))
-        Handle = D.Root->GetParent();
-    else if (what == QLatin1String("missing"))
-        Handle = D.Root->FindNode(QStringLiteral("c"));
-    else
-        Handle = WrapXMLNode(nullptr);
+    const std::shared_ptr<IXMLNode> Handle = make(D);
     QVERIFY(!Handle);
     QCOMPARE(GetTxmlNode(Handle), nullptr);
     QCOMPARE(D.Root->Count(), 2);
+}
+
+void TestXMLImpl::handlesNoticeTheirElementIsGone_data() {
+    QTest::addColumn<DocumentStep>("takeAway"); // frees the element a (and with it b)
+    // clang-format off
+    QTest::newRow("Remove through another handle") << DocumentStep([](Document& D) { D.Root->FindNode("a")->Remove(); });
+    QTest::newRow("Delete by the parent")          << DocumentStep([](Document& D) { D.Root->Delete(0); });
+    QTest::newRow("parent cleared")                << DocumentStep([](Document& D) { D.Root->Clear(); });
+    QTest::newRow("document read anew")            << DocumentStep([](Document& D) { TxmlParser(D.Top.get()).LoadFromData("<a/>"); });
+    QTest::newRow("document freed")                << DocumentStep([](Document& D) { D.Top.reset(); });
+    // clang-format on
+}
+
+// A handle kept past its element raises a clear error on every use, its attribute view too, and never
+// reaches freed memory (the sanitizers of the test build watch for that).
+void TestXMLImpl::handlesNoticeTheirElementIsGone() {
+    QFETCH(DocumentStep, takeAway);
+    Document D("<a v=\"1\"><b /></a>");
+    const auto A = D.Root->GetNode(0);
+    const auto Attributes = A->GetAttr();
+    const auto B = A->GetNode(0);
+    takeAway(D);
+    QCOMPARE(FailureOf([&] { A->GetName(); }), QStringLiteral("The element no longer exists"));
+    for (const auto& Handle : {A, B}) {
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Handle->GetValue());
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Handle->SetValues("v", "2"));
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Handle->Add("c"));
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Handle->GetParent());
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Handle->Remove());
+        QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, GetTxmlNode(Handle));
+    }
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Attributes->GetValue("v"));
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Attributes->Count());
+    if (D.Root && D.Top) QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, D.Root->CopyNode(A, true));
 }
 
 void TestXMLImpl::getNodeByNameWalksAndCreatesOnce() {

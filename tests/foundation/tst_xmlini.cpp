@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +65,14 @@ bool Fails(const std::function<void()>& Operation, QString* Inner = nullptr) {
 
 } // namespace
 
+// What a reader makes of a stored Boolean text: a value, the default (or the value it had), or an error.
+enum class Reading { False, True, Kept, Refused };
+Q_DECLARE_METATYPE(Reading)
+
+// A step done to a store by a row of a table.
+using StoreStep = std::function<void(Store&)>;
+Q_DECLARE_METATYPE(StoreStep)
+
 class TestXMLIni : public QObject {
     Q_OBJECT
 private slots:
@@ -98,6 +107,9 @@ private slots:
     void bookmarks();
     void bookmarkToDeletedKeyIsNotFollowed_data();
     void bookmarkToDeletedKeyIsNotFollowed();
+    void keyDeletedBehindACursor_data();
+    void keyDeletedBehindACursor();
+    void keyHandleOutlivesDeletedKey();
     void moveKey();
     void moveKeyRefused_data();
     void moveKeyRefused();
@@ -110,6 +122,12 @@ private slots:
     void setFileName();
     void reloadWritesAndMergeChangesNothing();
     void streamStore();
+    void streamStoreKeepsWhatCameBefore_data();
+    void streamStoreKeepsWhatCameBefore();
+    void unicodeFilesReadTheirKeys_data();
+    void unicodeFilesReadTheirKeys();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
     void secondCursorSharesAndOutlivesDocument();
     void keyNodeAndRoot();
     void addItemAndSortFail();
@@ -122,28 +140,31 @@ void TestXMLIni::booleanFormsSideBySide_data() {
     QTest::addColumn<QString>("text"); // null: the attribute is absent
     QTest::addColumn<bool>("model");
     QTest::addColumn<bool>("node");
-    QTest::addColumn<int>("store");    // -1: the default
-    QTest::addColumn<int>("property"); // -1: keeps its value; -2: a conversion error
-    QTest::newRow("1") << "1" << true << true << 1 << -2;
-    QTest::newRow("true") << "true" << true << true << 1 << 1;
-    QTest::newRow("TRUE") << "TRUE" << true << true << 1 << 1;
-    QTest::newRow("True") << "True" << true << true << 1 << 1;
-    QTest::newRow("0") << "0" << false << false << 0 << -2;
-    QTest::newRow("False") << "False" << false << false << 0 << 0;
-    QTest::newRow("yes") << "yes" << false << false << 0 << -2;
-    QTest::newRow("-1") << "-1" << true << false << 0 << -2;
-    QTest::newRow("256") << "256" << true << false << 0 << -2;
-    QTest::newRow("$100") << "$100" << true << false << 0 << -2;
-    QTest::newRow("empty") << "" << false << false << -1 << -1;
-    QTest::newRow("absent") << QString() << false << false << -1 << -1;
+    QTest::addColumn<Reading>("store");
+    QTest::addColumn<Reading>("property");
+    const Reading T = Reading::True, F = Reading::False, Kept = Reading::Kept, Refused = Reading::Refused;
+    // clang-format off
+    QTest::newRow("1")      << "1"       << true  << true  << T    << Refused;
+    QTest::newRow("true")   << "true"    << true  << true  << T    << T;
+    QTest::newRow("TRUE")   << "TRUE"    << true  << true  << T    << T;
+    QTest::newRow("True")   << "True"    << true  << true  << T    << T;
+    QTest::newRow("0")      << "0"       << false << false << F    << Refused;
+    QTest::newRow("False")  << "False"   << false << false << F    << F;
+    QTest::newRow("yes")    << "yes"     << false << false << F    << Refused;
+    QTest::newRow("-1")     << "-1"      << true  << false << F    << Refused;
+    QTest::newRow("256")    << "256"     << true  << false << F    << Refused;
+    QTest::newRow("$100")   << "$100"    << true  << false << F    << Refused;
+    QTest::newRow("empty")  << ""        << false << false << Kept << Kept;
+    QTest::newRow("absent") << QString() << false << false << Kept << Kept;
+    // clang-format on
 }
 
 void TestXMLIni::booleanFormsSideBySide() {
     QFETCH(QString, text);
     QFETCH(bool, model);
     QFETCH(bool, node);
-    QFETCH(int, store);
-    QFETCH(int, property);
+    QFETCH(Reading, store);
+    QFETCH(Reading, property);
 
     Store S;
     QVERIFY(S.Ini->OpenKey(QStringLiteral("k"), true, -1));
@@ -153,18 +174,19 @@ void TestXMLIni::booleanFormsSideBySide() {
     QCOMPARE(Element->GetAttrBool(QStringLiteral("v")), model);
     QCOMPARE(S.Ini->GetKeyNode()->GetValueBool(QStringLiteral("v")), node);
     for (bool Default : {false, true})
-        QCOMPARE(S.Ini->ReadBool(QStringLiteral("v"), Default), store < 0 ? Default : store == 1);
+        QCOMPARE(S.Ini->ReadBool(QStringLiteral("v"), Default),
+                 store == Reading::Kept ? Default : store == Reading::True);
 
     if (!text.isNull()) S.Ini->WriteString(QStringLiteral("DeleteOriginals"), text);
     for (bool Before : {false, true}) {
         TCustomProperties Props;
         Props.SetDeleteOriginals(Before);
-        if (property == -2) {
+        if (property == Reading::Refused) {
             QVERIFY_THROWS_EXCEPTION(EPropertyConvertError, Props.LoadFromIni(*S.Ini));
             QCOMPARE(Props.DeleteOriginals(), Before);
         } else {
             Props.LoadFromIni(*S.Ini);
-            QCOMPARE(Props.DeleteOriginals(), property == -1 ? Before : property == 1);
+            QCOMPARE(Props.DeleteOriginals(), property == Reading::Kept ? Before : property == Reading::True);
         }
     }
 }
@@ -622,39 +644,88 @@ void TestXMLIni::bookmarks() {
 }
 
 void TestXMLIni::bookmarkToDeletedKeyIsNotFollowed_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("SectionDelete of the key") << "delete";
-    QTest::newRow("SectionClear of its parent") << "clear parent";
-    QTest::newRow("WriteList over it") << "write list";
-    QTest::newRow("removed through a node handle") << "handle";
-    QTest::newRow("document read anew") << "reload";
-    QTest::newRow("never issued") << "unknown";
+    // Each row starts with the key a\b open and bookmarked, and takes that key away.
+    QTest::addColumn<StoreStep>("takeAway");
+    QTest::addColumn<qint64>("offset"); // added to the bookmark given back
+    const auto open = [](Store& S, const char* Key) {
+        QVERIFY(S.Ini->OpenKey(QString::fromUtf8(Key), false, -1));
+    };
+    // clang-format off
+    QTest::newRow("SectionDelete of the key")      << StoreStep([](Store& S) { S.Ini->SectionDelete(); }) << qint64(0);
+    QTest::newRow("SectionClear of its parent")    << StoreStep([open](Store& S) { open(S, "a"); S.Ini->SectionClear(); }) << qint64(0);
+    QTest::newRow("WriteList over it")             << StoreStep([open](Store& S) { open(S, "a"); S.Ini->WriteList(QString(), "x", 0); }) << qint64(0);
+    QTest::newRow("removed through a node handle") << StoreStep([](Store& S) { S.Ini->GetRoot()->GetNodeByName("a")->Delete(0); }) << qint64(0);
+    QTest::newRow("removed, then a key made")      << StoreStep([](Store& S) { S.Ini->GetRoot()->GetNodeByName("a\\b")->Remove();
+                                                                               QVERIFY(S.Ini->OpenKey("a\\c", true, -1)); }) << qint64(0);
+    QTest::newRow("deleted by a second cursor")    << StoreStep([](Store& S) { TXMLIni Cursor(std::static_pointer_cast<IXMLIni>(S.Ini));
+                                                                               Cursor.SectionDelete(); }) << qint64(0);
+    QTest::newRow("document read anew")            << StoreStep([](Store& S) { S.Ini->SetFileName(S.Dir.filePath("other.xml"));
+                                                                               QVERIFY(S.Ini->OpenKey("a\\b", true, -1)); }) << qint64(0);
+    QTest::newRow("never issued")                  << StoreStep([](Store&) {}) << qint64(1000);
+    // clang-format on
 }
 
 void TestXMLIni::bookmarkToDeletedKeyIsNotFollowed() {
-    QFETCH(QString, how);
+    QFETCH(StoreStep, takeAway);
+    QFETCH(qint64, offset);
     Store S;
     QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), false, -1));
-    qint64 Mark = S.Ini->GetBookmark();
-    if (how == QLatin1String("delete")) {
-        S.Ini->SectionDelete();
-    } else if (how == QLatin1String("clear parent")) {
-        QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
-        S.Ini->SectionClear();
-    } else if (how == QLatin1String("write list")) {
-        QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
-        S.Ini->WriteList(QString(), QStringLiteral("x"), 0);
-    } else if (how == QLatin1String("handle")) {
-        S.Ini->GetRoot()->GetNodeByName(QStringLiteral("a"))->Delete(0);
-    } else if (how == QLatin1String("reload")) {
-        S.Ini->SetFileName(S.Dir.filePath(QStringLiteral("other.xml")));
-        QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), true, -1));
-    } else {
-        Mark += 1000;
-    }
+    const qint64 Mark = S.Ini->GetBookmark() + offset;
+    takeAway(S);
     QVERIFY(S.Ini->OpenKey(QStringLiteral("list"), true, -1));
-    QVERIFY(Fails([&] { S.Ini->SetBookmark(Mark); }));
+    QString Inner;
+    QVERIFY(Fails([&] { S.Ini->SetBookmark(Mark); }, &Inner));
+    QCOMPARE(Inner, QStringLiteral("The bookmarked key no longer exists"));
     QCOMPARE(S.OpenPath(), QStringLiteral("<none>"));
+}
+
+// A key deleted behind a cursor's back (by another cursor on the same document, or through a node handle)
+// is noticed: the cursor's next value operation fails with a clear message, and the cursor goes on once
+// it opens another key.
+void TestXMLIni::keyDeletedBehindACursor_data() {
+    QTest::addColumn<StoreStep>("takeAway");
+    // clang-format off
+    QTest::newRow("by a second cursor")       << StoreStep([](Store& S) { TXMLIni Other(std::static_pointer_cast<IXMLIni>(S.Ini));
+                                                                          QVERIFY(Other.OpenKey("a", false, -1)); Other.SectionDelete(); });
+    QTest::newRow("through a node handle")    << StoreStep([](Store& S) { S.Ini->GetRoot()->FindNode("a")->Remove(); });
+    QTest::newRow("its parent cleared")       << StoreStep([](Store& S) { S.Ini->GetRoot()->FindNode("a")->Clear(); });
+    // clang-format on
+}
+
+void TestXMLIni::keyDeletedBehindACursor() {
+    QFETCH(StoreStep, takeAway);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a\\b"), false, -1));
+    auto Cursor = std::make_shared<TXMLIni>(std::static_pointer_cast<IXMLIni>(S.Ini));
+    takeAway(S);
+    for (TXMLIni* Ini : {S.Ini.get(), Cursor.get()}) {
+        QString Inner;
+        QVERIFY(Fails([&] { Ini->WriteString(QStringLiteral("v"), QStringLiteral("lost")); }, &Inner));
+        QCOMPARE(Inner, QStringLiteral("The open key no longer exists"));
+        QVERIFY(Fails([&] { Ini->ReadString(QStringLiteral("v"), QString()); }));
+        QVERIFY(Fails([&] { Ini->WriteList(QStringLiteral("l"), QStringLiteral("x"), 0); }));
+        QVERIFY(!Ini->GetKeyNode());
+        QCOMPARE(Ini->SectionCount(), 0);
+        QCOMPARE(Ini->GetBookmark(), 0);
+        QVERIFY(Ini->OpenKey(QStringLiteral("list"), false, -1));
+        Ini->WriteString(QStringLiteral("v"), QStringLiteral("kept"));
+    }
+    QVERIFY(S.Ini->FindKey(QStringLiteral("list")));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("v"), QString()), QStringLiteral("kept"));
+}
+
+// A handle on the open key, kept while the key is deleted, raises instead of reaching freed memory.
+void TestXMLIni::keyHandleOutlivesDeletedKey() {
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("a"), false, -1));
+    const auto Key = S.Ini->GetKeyNode();
+    const auto Attributes = Key->GetAttr();
+    S.Ini->SectionDelete();
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Key->GetName());
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Key->SetValues(QStringLiteral("v"), QStringLiteral("1")));
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, Attributes->GetValue(QStringLiteral("v")));
+    QVERIFY_THROWS_EXCEPTION(ExmlNodeGone, GetTxmlNode(Key));
+    QVERIFY(Fails([&] { S.Ini->SetKeyNode(Key); }));
 }
 
 void TestXMLIni::moveKey() {
@@ -841,8 +912,107 @@ void TestXMLIni::streamStore() {
     QCOMPARE(Ini.ReadInteger(QStringLiteral("v"), 0), 1);
     Ini.WriteInteger(QStringLiteral("v"), 2);
     QVERIFY(Ini.Flush());
-    QVERIFY(Buffer.data().startsWith("<a v=\"1\" />")); // written at the current position
-    QVERIFY(Buffer.data().contains("<a v=\"2\" />"));
+    QVERIFY(Ini.Flush());
+    // The text written replaces the one read: one copy, which a new store reads back.
+    QCOMPARE(Buffer.data().count("<a "), 1);
+    QVERIFY(!Buffer.data().contains("v=\"1\""));
+    Buffer.seek(0);
+    TXMLIni Again(&Buffer);
+    QVERIFY(Again.FindKey(QStringLiteral("a")));
+    QCOMPARE(Again.ReadInteger(QStringLiteral("v"), 0), 2);
+}
+
+void TestXMLIni::streamStoreKeepsWhatCameBefore_data() {
+    QTest::addColumn<bool>("file"); // a file device, else a buffer
+    QTest::newRow("buffer") << false;
+    QTest::newRow("file") << true;
+}
+
+// Only the text the store read is replaced: what stood in the stream before it stays, and a longer old
+// text leaves nothing behind the new one.
+void TestXMLIni::streamStoreKeepsWhatCameBefore() {
+    QFETCH(bool, file);
+    const QByteArray Head = "HEAD:";
+    const QByteArray Old = "<a v=\"" + QByteArray(500, 'x') + "\" />";
+    QTemporaryDir Dir;
+    QFile File(Dir.filePath(QStringLiteral("stream.xml")));
+    QBuffer Buffer;
+    QIODevice* Device = &Buffer;
+    if (file) {
+        WriteTestFile(File.fileName(), Head + Old);
+        QVERIFY(File.open(QIODevice::ReadWrite));
+        Device = &File;
+    } else {
+        Buffer.setData(Head + Old);
+        QVERIFY(Buffer.open(QIODevice::ReadWrite));
+    }
+    QVERIFY(Device->seek(Head.size()));
+    TXMLIni Ini(Device);
+    QVERIFY(Ini.OpenKey(QStringLiteral("a"), false, -1));
+    Ini.WriteString(QStringLiteral("v"), QStringLiteral("short"));
+    QVERIFY(Ini.Flush());
+    Device->close();
+    const QByteArray Now = file ? ReadTestFile(File.fileName()) : Buffer.data();
+    QVERIFY(Now.startsWith(Head));
+    TxmlParser Parser;
+    Parser.LoadFromData(Now.mid(Head.size()));
+    QCOMPARE(Parser.Root()->List(QStringLiteral("a"))->Count(), 1);
+    QCOMPARE(Parser.Root()->FindNode("a")->GetAttr(QStringLiteral("v")), QStringLiteral("short"));
+    QVERIFY(!Now.contains("xxx"));
+}
+
+void TestXMLIni::unicodeFilesReadTheirKeys_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString Text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Desktop ShowQuest=\"Tür\" />\r\n");
+    QByteArray Le("\xFF\xFE", 2), Be("\xFE\xFF", 2);
+    for (QChar c : Text) {
+        Le += char(c.unicode() & 0xFF);
+        Le += char(c.unicode() >> 8);
+        Be += char(c.unicode() >> 8);
+        Be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16, little end first") << Le;
+    QTest::newRow("UTF-16, big end first") << Be;
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+}
+
+// A settings file saved as UTF-16 or with a byte-order mark reads its keys, and Flush writes it back as
+// the program writes every file: UTF-8, which reads the same again.
+void TestXMLIni::unicodeFilesReadTheirKeys() {
+    QFETCH(QByteArray, bytes);
+    Store S(bytes);
+    QVERIFY(S.Ini->FindKey(QStringLiteral("desktop")));
+    QCOMPARE(S.Ini->ReadString(QStringLiteral("ShowQuest"), QString()), QStringLiteral("Tür"));
+    QVERIFY(S.Ini->Flush());
+    const QByteArray Written = ReadTestFile(S.Path);
+    QVERIFY(!Written.contains('\0'));
+    QVERIFY(Written.contains(QStringLiteral("ShowQuest=\"Tür\"").toUtf8()));
+    TXMLIni Again(S.Path);
+    QVERIFY(Again.FindKey(QStringLiteral("Desktop")));
+    QCOMPARE(Again.ReadString(QStringLiteral("ShowQuest"), QString()), QStringLiteral("Tür"));
+}
+
+void TestXMLIni::specialFilesAreRefusedAtOnce_data() {
+    QTest::addColumn<QString>("path"); // empty: a named pipe made by the test
+    QTest::newRow("named pipe") << QString();
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("folder") << "/";
+}
+
+// Only regular files are read: a named pipe without a writer would block the program for good, and a
+// device such as /dev/zero never ends.
+void TestXMLIni::specialFilesAreRefusedAtOnce() {
+    QFETCH(QString, path);
+    QTemporaryDir Dir;
+    if (path.isEmpty()) {
+        path = Dir.filePath(QStringLiteral("pipe.xml"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QString Inner;
+    QVERIFY(Fails([&] { TXMLIni Ini(path); }, &Inner));
+    QVERIFY2(Inner.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)), qPrintable(Inner));
+    QVERIFY_THROWS_EXCEPTION(ExmlFileError, LoadXMLFile(path));
 }
 
 void TestXMLIni::secondCursorSharesAndOutlivesDocument() {

@@ -1,0 +1,285 @@
+#include "foundation/TextKit.h"
+
+#include <QStringDecoder>
+#include <iconv.h>
+#include <limits>
+
+namespace TextKit {
+
+namespace {
+
+int DigitValue(char16_t c, int base) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (base == 16 && c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (base == 16 && c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// An optional sign at pos; true for "-".
+bool ReadSign(QStringView text, qsizetype& pos) {
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) return text[pos++] == u'-';
+    return false;
+}
+
+// 16 after a hexadecimal prefix at pos ("$", "x", "X", "0x", "0X"; pos then stands behind it), else 10.
+int ReadBase(QStringView text, qsizetype& pos) {
+    if (pos < text.size() && (text[pos] == u'$' || text[pos] == u'x' || text[pos] == u'X')) {
+        ++pos;
+        return 16;
+    }
+    if (pos + 1 < text.size() && text[pos] == u'0' && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
+        pos += 2;
+        return 16;
+    }
+    return 10;
+}
+
+// A whole text of an optional sign and decimal digits whose magnitude is at most limit.
+bool ReadDecimal(QStringView text, std::uint64_t limit, bool& negative, std::uint64_t& magnitude) {
+    qsizetype pos = 0;
+    negative = ReadSign(text, pos);
+    if (pos >= text.size()) return false;
+    magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        const int digit = DigitValue(text[pos].unicode(), 10);
+        if (digit < 0 || magnitude > (limit - std::uint64_t(digit)) / 10) return false;
+        magnitude = magnitude * 10 + std::uint64_t(digit);
+    }
+    return true;
+}
+
+} // namespace
+
+bool TryStrToInt(QStringView text, int& value) {
+    qsizetype pos = 0;
+    const bool negative = ReadSign(text, pos);
+    const int base = ReadBase(text, pos);
+    if (pos >= text.size()) return false;
+    std::uint64_t magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        const int digit = DigitValue(text[pos].unicode(), base);
+        if (digit < 0) return false;
+        magnitude = magnitude * std::uint64_t(base) + std::uint64_t(digit);
+        if (magnitude > 0xFFFFFFFFull) return false;
+    }
+    if (base == 16) {
+        std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+        if (negative) bits = 0u - bits;
+        value = static_cast<int>(bits);
+        return true;
+    }
+    const std::int64_t signedValue =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (signedValue < std::numeric_limits<std::int32_t>::min() ||
+        signedValue > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+bool TryStrToIntDecimal(QStringView text, int& value) {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    if (!ReadDecimal(text, std::uint64_t(std::numeric_limits<std::int32_t>::max()) + 1, negative, magnitude))
+        return false;
+    if (!negative && magnitude > std::uint64_t(std::numeric_limits<std::int32_t>::max())) return false;
+    value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude) : std::int64_t(magnitude));
+    return true;
+}
+
+bool TryStrToInt64Decimal(QStringView text, std::int64_t& value) {
+    constexpr std::uint64_t maxMagnitude = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1;
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    if (!ReadDecimal(text, maxMagnitude, negative, magnitude)) return false;
+    if (!negative && magnitude == maxMagnitude) return false;
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+std::int64_t ReadEntityNumber(QStringView text, qsizetype& pos) {
+    const bool negative = ReadSign(text, pos);
+    const int base = ReadBase(text, pos);
+    std::int64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        const int digit = DigitValue(text[pos].unicode(), base);
+        if (digit < 0) break;
+        value = std::min<std::int64_t>(value * base + digit, 0x7FFFFFFF);
+    }
+    return negative ? -value : value;
+}
+
+QString FoldAscii(QString text) {
+    for (QChar& c : text)
+        c = FoldAscii(c);
+    return text;
+}
+
+bool SameAscii(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+QString FoldCase(const QString& text) {
+    // Code point by code point, as QString::compare folds, so a letter outside the first plane folds too.
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        const char32_t f = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(f)) {
+            folded += QChar(QChar::highSurrogate(f));
+            folded += QChar(QChar::lowSurrogate(f));
+        } else {
+            folded += QChar(char16_t(f));
+        }
+    }
+    return folded;
+}
+
+QString TrimControls(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    if (begin == 0 && end == text.size()) return text;
+    return text.mid(begin, end - begin);
+}
+
+QStringList SplitWords(QStringView text, QStringView delimiters) {
+    QStringList words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !delimiters.contains(text[i])) continue;
+        if (i > start) words.append(text.mid(start, i - start).toString());
+        start = i + 1;
+    }
+    return words;
+}
+
+QStringList SplitFields(QStringView text, QStringView delimiters) {
+    QStringList fields;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !delimiters.contains(text[i])) continue;
+        fields.append(text.mid(start, i - start).toString());
+        start = i + 1;
+    }
+    return fields;
+}
+
+QStringList SplitLines(QStringView text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.append(text.mid(start, i - start).toString());
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.append(text.mid(start).toString());
+    return lines;
+}
+
+QStringList SplitDelimitedText(QStringView text, QChar delimiter) {
+    const QChar quote = u'"';
+    QStringList parts;
+    qsizetype p = 0;
+    const qsizetype n = text.size();
+    while (p < n) {
+        QString part;
+        if (text[p] == quote) {
+            ++p;
+            while (p < n) {
+                if (text[p] == quote) {
+                    if (p + 1 < n && text[p + 1] == quote) {
+                        part += quote;
+                        p += 2;
+                        continue;
+                    }
+                    ++p; // the closing quote
+                    break;
+                }
+                part += text[p++];
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && text[p] != delimiter)
+                ++p;
+            part = text.mid(start, p - start).toString();
+        }
+        parts << part;
+        if (p < n && text[p] == delimiter) {
+            ++p;
+            if (p == n) parts << QString();
+        }
+    }
+    return parts;
+}
+
+QByteArray Utf8WithoutByteOrderMark(const QByteArray& bytes, bool* hadMark) {
+    const auto starts = [&bytes](const char* mark, qsizetype size) {
+        return bytes.size() >= size && bytes.startsWith(QByteArrayView(mark, size));
+    };
+    QStringDecoder::Encoding encoding;
+    if (starts("\xEF\xBB\xBF", 3)) {
+        if (hadMark) *hadMark = true;
+        return bytes.mid(3);
+    }
+    if (starts("\xFF\xFE", 2))
+        encoding = QStringDecoder::Utf16LE;
+    else if (starts("\xFE\xFF", 2))
+        encoding = QStringDecoder::Utf16BE;
+    else {
+        if (hadMark) *hadMark = false;
+        return bytes;
+    }
+    if (hadMark) *hadMark = true;
+    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decode(QByteArrayView(bytes).sliced(2));
+    return text.toUtf8();
+}
+
+QByteArray IconvCodePageName(std::uint32_t codePage) {
+    switch (codePage) {
+    case 0:
+        return "UTF-8";
+    case 936:
+        return "GBK";
+    case 950:
+        return "BIG5";
+    case 1361:
+        return "JOHAB";
+    default:
+        return "CP" + QByteArray::number(codePage);
+    }
+}
+
+namespace {
+const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
+}
+
+Iconv::Iconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+
+Iconv::~Iconv() {
+    if (IsOpen()) iconv_close(static_cast<iconv_t>(FHandle));
+}
+
+bool Iconv::IsOpen() const {
+    return static_cast<iconv_t>(FHandle) != NoHandle;
+}
+
+std::size_t Iconv::Convert(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
+    return iconv(static_cast<iconv_t>(FHandle), in, inLeft, out, outLeft);
+}
+
+} // namespace TextKit
