@@ -185,6 +185,9 @@ void TestSQLiteConnect::cannotOpen() {
     QVERIFY(!QFile::exists(missing));
 }
 
+Q_DECLARE_METATYPE(TDBMetadata)
+Q_DECLARE_METATYPE(FieldKind)
+
 using FileMaker = std::function<QByteArray(const QByteArray& database)>;
 Q_DECLARE_METATYPE(FileMaker)
 
@@ -618,60 +621,60 @@ void TestSQLiteConnect::triggers() {
 }
 
 void TestSQLiteConnect::metaSql_data() {
-    QTest::addColumn<int>("meta");
+    QTest::addColumn<TDBMetadata>("meta");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("table") << int(dbmTable) << "tbl_name"
+    QTest::newRow("table") << dbmTable << "tbl_name"
                            << "CREATE TABLE tbl_name (x)";
-    QTest::newRow("table called name") << int(dbmTable) << "name"
+    QTest::newRow("table called name") << dbmTable << "name"
                                        << "CREATE TABLE name (name text, type text, tbl_name text)";
-    QTest::newRow("quoted name") << int(dbmView) << "v good"
+    QTest::newRow("quoted name") << dbmView << "v good"
                                  << "CREATE VIEW \"v good\" as select * from \"my table\"";
-    QTest::newRow("broken view") << int(dbmView) << "v_broken"
+    QTest::newRow("broken view") << dbmView << "v_broken"
                                  << "CREATE VIEW v_broken as select * from gone";
-    QTest::newRow("trigger") << int(dbmTrigger) << "tr_name"
+    QTest::newRow("trigger") << dbmTrigger << "tr_name"
                              << "CREATE TRIGGER tr_name after insert on name begin select 1; end";
-    QTest::newRow("view of a table") << int(dbmView) << "name"
+    QTest::newRow("view of a table") << dbmView << "name"
                                      << "";
-    QTest::newRow("stored procedure") << int(dbmStoredProcedure) << "name"
+    QTest::newRow("stored procedure") << dbmStoredProcedure << "name"
                                       << "";
-    QTest::newRow("function") << int(dbmFunction) << "x"
+    QTest::newRow("function") << dbmFunction << "x"
                               << "";
-    QTest::newRow("missing") << int(dbmTable) << "gone"
+    QTest::newRow("missing") << dbmTable << "gone"
                              << "";
-    QTest::newRow("quote in name") << int(dbmTable) << "a\"b"
+    QTest::newRow("quote in name") << dbmTable << "a\"b"
                                    << "";
 }
 
 void TestSQLiteConnect::metaSql() {
-    QFETCH(int, meta);
+    QFETCH(TDBMetadata, meta);
     QFETCH(QString, name);
     QFETCH(QString, sql);
-    QCOMPARE(FConn->GetMetaSQL(TDBMetadata(meta), name), sql);
+    QCOMPARE(FConn->GetMetaSQL(meta, name), sql);
     VerifyNoOpenStatement();
 }
 
 void TestSQLiteConnect::fieldKinds_data() {
     QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("date") << "d" << int(FieldKind::Date);
-    QTest::newRow("TIME") << "t" << int(FieldKind::Time);
-    QTest::newRow("DateTime") << "dt" << int(FieldKind::DateTime);
-    QTest::newRow("numeric(18,0)") << "n" << int(FieldKind::LargeInt);
-    QTest::newRow("NUMERIC(10,0)") << "n2" << int(FieldKind::Float);
-    QTest::newRow("numeric(10,2)") << "n3" << int(FieldKind::Float);
-    QTest::newRow("numeric(10, 0)") << "n4" << int(FieldKind::Float);
-    QTest::newRow("integer") << "i" << int(FieldKind::Integer);
-    QTest::newRow("varchar") << "s" << int(FieldKind::Text);
-    QTest::newRow("blob") << "b" << int(FieldKind::Blob);
-    QTest::newRow("real") << "r" << int(FieldKind::Float);
+    QTest::addColumn<FieldKind>("kind");
+    QTest::newRow("date") << "d" << FieldKind::Date;
+    QTest::newRow("TIME") << "t" << FieldKind::Time;
+    QTest::newRow("DateTime") << "dt" << FieldKind::DateTime;
+    QTest::newRow("numeric(18,0)") << "n" << FieldKind::LargeInt;
+    QTest::newRow("NUMERIC(10,0)") << "n2" << FieldKind::Float;
+    QTest::newRow("numeric(10,2)") << "n3" << FieldKind::Float;
+    QTest::newRow("numeric(10, 0)") << "n4" << FieldKind::Float;
+    QTest::newRow("integer") << "i" << FieldKind::Integer;
+    QTest::newRow("varchar") << "s" << FieldKind::Text;
+    QTest::newRow("blob") << "b" << FieldKind::Blob;
+    QTest::newRow("real") << "r" << FieldKind::Float;
 }
 
 void TestSQLiteConnect::fieldKinds() {
     QFETCH(QString, column);
-    QFETCH(int, kind);
+    QFETCH(FieldKind, kind);
     auto query = FConn->OpenTable("kinds", 0, 1);
-    QCOMPARE(int(query->FieldByName(column).Kind()), kind);
+    QCOMPARE(query->FieldByName(column).Kind(), kind);
 }
 
 void TestSQLiteConnect::keywords() {

@@ -77,6 +77,27 @@ struct SelfCleaningClient : IMessageBusClient {
 
 } // namespace
 
+// The bus and the subscribers of the unsubscription cases.
+struct UnsubscribeScene {
+    TMessageBus Bus;
+    QStringList Log;
+    Recorder A{"a", &Log}, B{"b", &Log}, Stranger{"x", &Log};
+    std::shared_ptr<Client> C = std::make_shared<Client>("c", &Log);
+};
+using Unsubscription = std::function<void(UnsubscribeScene&)>;
+Q_DECLARE_METATYPE(Unsubscription)
+
+// Publishes one form of data on a bus; a row of a table of cases.
+using Publication = std::function<void(IMessageBus&)>;
+// Lets a bus client go one way or another; the bus may be freed on the way (then it is reset).
+using Release =
+    std::function<void(std::unique_ptr<TMessageBus>& bus, const std::weak_ptr<IMessageBusClient>&)>;
+// What a subscriber does to the others during a delivery.
+enum class DeliveryChange { Unsubscribe, Free, Subscribe, FreeOrSubscribe };
+Q_DECLARE_METATYPE(Publication)
+Q_DECLARE_METATYPE(Release)
+Q_DECLARE_METATYPE(DeliveryChange)
+
 class TestMessageBus : public QObject {
     Q_OBJECT
 private slots:
@@ -150,16 +171,22 @@ void TestMessageBus::subjectsAreCaseSensitive() {
 }
 
 void TestMessageBus::dataForms_data() {
-    QTest::addColumn<int>("form");
+    QTest::addColumn<Publication>("publish");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("no data: null") << 0 << QVariant();
-    QTest::newRow("array of three") << 1 << QVariant(QVariantList{"ObjectAction", 7, 2.5});
-    QTest::newRow("text") << 2 << QVariant(u"päth/ö.db3"_qs);
-    QTest::newRow("empty array") << 3 << QVariant(QVariantList{});
+    // clang-format off
+    QTest::newRow("no data: null")  << Publication([](IMessageBus& b) { b.Publish("request.frame"); })
+                                    << QVariant();
+    QTest::newRow("array of three") << Publication([](IMessageBus& b) { b.Publish("request.frame", QVariantList{"ObjectAction", 7, 2.5}); })
+                                    << QVariant(QVariantList{"ObjectAction", 7, 2.5});
+    QTest::newRow("text")           << Publication([](IMessageBus& b) { b.Publish("request.frame", QVariant(u"päth/ö.db3"_qs)); })
+                                    << QVariant(u"päth/ö.db3"_qs);
+    QTest::newRow("empty array")    << Publication([](IMessageBus& b) { b.Publish("request.frame", QVariantList{}); })
+                                    << QVariant(QVariantList{});
+    // clang-format on
 }
 
 void TestMessageBus::dataForms() {
-    QFETCH(int, form);
+    QFETCH(Publication, publish);
     QFETCH(QVariant, expected);
     TMessageBus bus;
     QStringList log;
@@ -167,27 +194,11 @@ void TestMessageBus::dataForms() {
     auto client = std::make_shared<Client>("c", &log);
     bus.Subscribe("request.frame", a.EventA());
     bus.Subscribe(QStringList{"request.frame"}, client);
-    switch (form) {
-    case 0:
-        bus.Publish("request.frame");
-        QVERIFY(a.LastData.isNull());
-        QVERIFY(!a.LastData.isValid());
-        break;
-    case 1:
-        bus.Publish("request.frame", QVariantList{"ObjectAction", 7, 2.5});
-        QCOMPARE(a.LastData.typeId(), QMetaType::QVariantList);
-        QCOMPARE(a.LastData.toList().size(), 3);
-        QCOMPARE(a.LastData.toList().at(0), QVariant("ObjectAction"));
-        break;
-    case 2:
-        bus.Publish("request.frame", QVariant(u"päth/ö.db3"_qs));
-        break;
-    case 3:
-        bus.Publish("request.frame", QVariantList{});
-        break;
-    }
+    publish(bus);
     QCOMPARE(log.size(), 2);
     QCOMPARE(a.LastData, expected);
+    QCOMPARE(a.LastData.isValid(), expected.isValid());
+    QCOMPARE(a.LastData.typeId(), expected.typeId());
     QCOMPARE(client->LastData, expected);
 }
 
@@ -207,72 +218,48 @@ void TestMessageBus::sameMethodTwice() {
 }
 
 void TestMessageBus::unsubscribeForms_data() {
-    QTest::addColumn<int>("form");
+    QTest::addColumn<Unsubscription>("unsubscribe");
     QTest::addColumn<QString>("s1");
     QTest::addColumn<QString>("s2");
     // Before: s1 has aA, aB, c, aA; s2 has aA, c, bA.
-    QTest::newRow("nothing") << 0 << "aA aB c aA"
-                             << "aA c bA";
-    QTest::newRow("object, listed subjects") << 1 << "aB c aA"
-                                             << "aA c bA";
-    QTest::newRow("object, one subject") << 2 << "aA aB c aA"
-                                         << "c bA";
-    QTest::newRow("object, every subject") << 3 << "aB c aA"
-                                           << "c bA";
-    QTest::newRow("method, every subject") << 4 << "aA c aA"
-                                           << "aA c bA";
-    QTest::newRow("client, listed subjects") << 5 << "aA aB c aA"
-                                             << "aA bA";
-    QTest::newRow("client, every subject") << 6 << "aA aB aA"
-                                           << "aA bA";
-    QTest::newRow("object not subscribed") << 7 << "aA aB c aA"
-                                           << "aA c bA";
-    QTest::newRow("subject of other case") << 8 << "aA aB c aA"
-                                           << "aA c bA";
+    // clang-format off
+    QTest::newRow("nothing")                 << Unsubscription([](UnsubscribeScene&) {})
+                                             << "aA aB c aA" << "aA c bA";
+    QTest::newRow("object, listed subjects") << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(QStringList{"s1"}, &x.A); })
+                                             << "aB c aA" << "aA c bA";
+    QTest::newRow("object, one subject")     << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe("s2", &x.A); })
+                                             << "aA aB c aA" << "c bA";
+    QTest::newRow("object, every subject")   << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(&x.A); })
+                                             << "aB c aA" << "c bA";
+    QTest::newRow("method, every subject")   << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(x.A.EventB()); })
+                                             << "aA c aA" << "aA c bA";
+    QTest::newRow("client, listed subjects") << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(QStringList{"s2"}, std::shared_ptr<IMessageBusClient>(x.C)); })
+                                             << "aA aB c aA" << "aA bA";
+    QTest::newRow("client, every subject")   << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(std::shared_ptr<IMessageBusClient>(x.C)); })
+                                             << "aA aB aA" << "aA bA";
+    QTest::newRow("object not subscribed")   << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(&x.Stranger);
+                                                                                         x.Bus.Unsubscribe(x.Stranger.EventA());
+                                                                                         x.Bus.Unsubscribe(std::make_shared<Client>("d", &x.Log)); })
+                                             << "aA aB c aA" << "aA c bA";
+    QTest::newRow("subject of other case")   << Unsubscription([](UnsubscribeScene& x) { x.Bus.Unsubscribe(QStringList{"S1", "S2"}, &x.A); })
+                                             << "aA aB c aA" << "aA c bA";
+    // clang-format on
 }
 
 void TestMessageBus::unsubscribeForms() {
-    QFETCH(int, form);
+    QFETCH(Unsubscription, unsubscribe);
     QFETCH(QString, s1);
     QFETCH(QString, s2);
-    TMessageBus bus;
-    QStringList log;
-    Recorder a{"a", &log}, b{"b", &log}, stranger{"x", &log};
-    auto c = std::make_shared<Client>("c", &log);
-    bus.Subscribe("s1", a.EventA());
-    bus.Subscribe("s1", a.EventB());
-    bus.Subscribe(QStringList{"s1"}, c);
-    bus.Subscribe(QStringList{"s1", "s2"}, a.EventA());
-    bus.Subscribe(QStringList{"s2"}, c);
-    bus.Subscribe("s2", b.EventA());
-    switch (form) {
-    case 1:
-        bus.Unsubscribe(QStringList{"s1"}, &a);
-        break;
-    case 2:
-        bus.Unsubscribe("s2", &a);
-        break;
-    case 3:
-        bus.Unsubscribe(&a);
-        break;
-    case 4:
-        bus.Unsubscribe(a.EventB());
-        break;
-    case 5:
-        bus.Unsubscribe(QStringList{"s2"}, std::shared_ptr<IMessageBusClient>(c));
-        break;
-    case 6:
-        bus.Unsubscribe(std::shared_ptr<IMessageBusClient>(c));
-        break;
-    case 7:
-        bus.Unsubscribe(&stranger);
-        bus.Unsubscribe(stranger.EventA());
-        bus.Unsubscribe(std::make_shared<Client>("d", &log));
-        break;
-    case 8:
-        bus.Unsubscribe(QStringList{"S1", "S2"}, &a);
-        break;
-    }
+    UnsubscribeScene scene;
+    TMessageBus& bus = scene.Bus;
+    QStringList& log = scene.Log;
+    bus.Subscribe("s1", scene.A.EventA());
+    bus.Subscribe("s1", scene.A.EventB());
+    bus.Subscribe(QStringList{"s1"}, scene.C);
+    bus.Subscribe(QStringList{"s1", "s2"}, scene.A.EventA());
+    bus.Subscribe(QStringList{"s2"}, scene.C);
+    bus.Subscribe("s2", scene.B.EventA());
+    unsubscribe(scene);
     const auto delivered = [&](const QString& subject) {
         log.clear();
         bus.Publish(subject);
@@ -301,42 +288,40 @@ void TestMessageBus::unsubscribeObjectFromEverySubject() {
 void TestMessageBus::changesDuringDelivery_data() {
     QTest::addColumn<QStringList>("subscribers");
     QTest::addColumn<QString>("actor");
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<DeliveryChange>("action");
     QTest::addColumn<QStringList>("targets");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     const QStringList abc{"A", "B", "C"};
-    QTest::newRow("unsubscribes itself") << abc << "A"
-                                         << "unsubscribe" << QStringList{"A"} << "A B C"
-                                         << "B C";
-    QTest::newRow("unsubscribes a later one") << abc << "A"
-                                              << "unsubscribe" << QStringList{"C"} << "A B"
-                                              << "A B";
-    QTest::newRow("unsubscribes an earlier one") << abc << "C"
-                                                 << "unsubscribe" << QStringList{"A"} << "A B C"
-                                                 << "B C";
-    QTest::newRow("only subscriber leaves") << QStringList{"A"} << "A"
-                                            << "unsubscribe" << QStringList{"A"} << "A"
-                                            << "";
-    QTest::newRow("frees later subscribers") << abc << "A"
-                                             << "free" << QStringList{"B", "C"} << "A"
-                                             << "A";
-    QTest::newRow("frees itself") << abc << "B"
-                                  << "free" << QStringList{"B"} << "A B C"
+    QTest::newRow("unsubscribes itself")
+        << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C"
+        << "B C";
+    QTest::newRow("unsubscribes a later one")
+        << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"C"} << "A B"
+        << "A B";
+    QTest::newRow("unsubscribes an earlier one")
+        << abc << "C" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C"
+        << "B C";
+    QTest::newRow("only subscriber leaves")
+        << QStringList{"A"} << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A"
+        << "";
+    QTest::newRow("frees later subscribers")
+        << abc << "A" << DeliveryChange::Free << QStringList{"B", "C"} << "A"
+        << "A";
+    QTest::newRow("frees itself") << abc << "B" << DeliveryChange::Free << QStringList{"B"} << "A B C"
                                   << "A C";
-    QTest::newRow("subscribes a new one") << abc << "B"
-                                          << "subscribe" << QStringList{"D"} << "A B C"
-                                          << "A B C D";
+    QTest::newRow("subscribes a new one")
+        << abc << "B" << DeliveryChange::Subscribe << QStringList{"D"} << "A B C"
+        << "A B C D";
     QTest::newRow("empties the subject, then subscribes anew")
-        << abc << "A"
-        << "free, subscribe" << QStringList{"A", "B", "C", "D"} << "A"
+        << abc << "A" << DeliveryChange::FreeOrSubscribe << QStringList{"A", "B", "C", "D"} << "A"
         << "D";
 }
 
 void TestMessageBus::changesDuringDelivery() {
     QFETCH(QStringList, subscribers);
     QFETCH(QString, actor);
-    QFETCH(QString, action);
+    QFETCH(DeliveryChange, action);
     QFETCH(QStringList, targets);
     QFETCH(QString, first);
     QFETCH(QString, second);
@@ -347,11 +332,11 @@ void TestMessageBus::changesDuringDelivery() {
         actors[name] = std::make_unique<Actor>(&bus, name, &log);
     actors[actor]->Action = [&] {
         for (const QString& target : targets) {
-            if (action == "unsubscribe")
+            if (action == DeliveryChange::Unsubscribe)
                 bus.Unsubscribe("tick", actors[target].get());
-            else if (actors.count(target))
+            else if (action != DeliveryChange::Subscribe && actors.count(target))
                 actors.erase(target); // its destructor unsubscribes it; the sanitizers see any later call
-            else if (action.endsWith("subscribe"))
+            else if (action != DeliveryChange::Free)
                 actors[target] = std::make_unique<Actor>(&bus, target, &log);
         }
     };
@@ -424,15 +409,20 @@ void TestMessageBus::nestedPublish() {
 }
 
 void TestMessageBus::releasedClientCallsBack_data() {
-    QTest::addColumn<int>("form");
+    QTest::addColumn<Release>("release");
     QTest::addColumn<QStringList>("left"); // subjects still subscribed afterwards
-    QTest::newRow("unsubscribed from its subject") << 0 << QStringList{"other"};
-    QTest::newRow("unsubscribed from every subject") << 1 << QStringList{"other"};
-    QTest::newRow("bus freed") << 2 << QStringList{};
+    // clang-format off
+    QTest::newRow("unsubscribed from its subject")   << Release([](auto& bus, const auto& client) { bus->Unsubscribe(QStringList{"s"}, client.lock()); })
+                                                     << QStringList{"other"};
+    QTest::newRow("unsubscribed from every subject") << Release([](auto& bus, const auto& client) { bus->Unsubscribe(client.lock()); })
+                                                     << QStringList{"other"};
+    QTest::newRow("bus freed")                       << Release([](auto& bus, const auto&) { bus.reset(); })
+                                                     << QStringList{};
+    // clang-format on
 }
 
 void TestMessageBus::releasedClientCallsBack() {
-    QFETCH(int, form);
+    QFETCH(Release, release);
     QFETCH(QStringList, left);
     auto bus = std::make_unique<TMessageBus>();
     QStringList log;
@@ -445,17 +435,7 @@ void TestMessageBus::releasedClientCallsBack() {
         bus->Subscribe("s", owner.EventA());
         bus->Subscribe("other", other.EventA());
     }
-    switch (form) {
-    case 0:
-        bus->Unsubscribe(QStringList{"s"}, watch.lock());
-        break;
-    case 1:
-        bus->Unsubscribe(watch.lock());
-        break;
-    case 2:
-        bus.reset();
-        break;
-    }
+    release(bus, watch);
     QVERIFY(watch.expired());
     if (bus) {
         QCOMPARE(Subjects(*bus), left);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <sqlite3.h>
 
+Q_DECLARE_METATYPE(FieldKind)
+
 class TestSqliteDataSet : public QObject {
     Q_OBJECT
 private slots:
@@ -212,27 +214,27 @@ void TestSqliteDataSet::repeatedNamesAreMadeUnique() {
 
 void TestSqliteDataSet::defaultKinds_data() {
     QTest::addColumn<QString>("declared");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("integer") << "INTEGER" << int(FieldKind::Integer);
-    QTest::newRow("bigint") << "bigint" << int(FieldKind::Integer);
-    QTest::newRow("point: INT inside") << "POINT" << int(FieldKind::Integer);
-    QTest::newRow("varchar(10)") << "varchar(10)" << int(FieldKind::Text);
-    QTest::newRow("clob") << "CLOB" << int(FieldKind::Text);
-    QTest::newRow("blob") << "blob" << int(FieldKind::Blob);
-    QTest::newRow("real") << "REAL" << int(FieldKind::Float);
-    QTest::newRow("double") << "double precision" << int(FieldKind::Float);
-    QTest::newRow("numeric") << "numeric(10,2)" << int(FieldKind::Float);
-    QTest::newRow("date") << "date" << int(FieldKind::Float);
-    QTest::newRow("floating point: INT wins") << "floating point" << int(FieldKind::Integer);
+    QTest::addColumn<FieldKind>("kind");
+    QTest::newRow("integer") << "INTEGER" << FieldKind::Integer;
+    QTest::newRow("bigint") << "bigint" << FieldKind::Integer;
+    QTest::newRow("point: INT inside") << "POINT" << FieldKind::Integer;
+    QTest::newRow("varchar(10)") << "varchar(10)" << FieldKind::Text;
+    QTest::newRow("clob") << "CLOB" << FieldKind::Text;
+    QTest::newRow("blob") << "blob" << FieldKind::Blob;
+    QTest::newRow("real") << "REAL" << FieldKind::Float;
+    QTest::newRow("double") << "double precision" << FieldKind::Float;
+    QTest::newRow("numeric") << "numeric(10,2)" << FieldKind::Float;
+    QTest::newRow("date") << "date" << FieldKind::Float;
+    QTest::newRow("floating point: INT wins") << "floating point" << FieldKind::Integer;
 }
 
 void TestSqliteDataSet::defaultKinds() {
     QFETCH(QString, declared);
-    QFETCH(int, kind);
+    QFETCH(FieldKind, kind);
     SqliteColumnInfo column;
     column.DeclaredType = declared;
     column.FirstValue = StorageClass::Text;
-    QCOMPARE(int(DefaultFieldKind(column)), kind);
+    QCOMPARE(DefaultFieldKind(column), kind);
 }
 
 void TestSqliteDataSet::kindOfUntypedColumnFollowsFirstValue() {
