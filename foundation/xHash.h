@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/DataList.h"
+#include "foundation/TextKit.h"
 
 #include <QHash>
 #include <QString>
@@ -264,3 +265,6 @@ private:
     struct TNone {};
     THashTable<TNone> FHash;
 };
+
+// The splitter the file masks are read with, where its callers have always found it.
+using TextKit::SplitDelimitedText;
