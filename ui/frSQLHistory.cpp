@@ -1,7 +1,7 @@
 #include "ui/frSQLHistory.h"
 
 #include "foundation/AppErrors.h"
-#include "foundation/xXMLText.h"
+#include "foundation/TextKit.h"
 #include "platform/Skins.h"
 
 #include <QListView>
@@ -49,7 +49,7 @@ QString CondenseSQL(const QString& SQL) {
         while (end < size && SQL[end] != u'\r' && SQL[end] != u'\n')
             ++end;
         result += u' ';
-        result += xmltext::TrimControls(SQL.mid(pos, end - pos));
+        result += TextKit::TrimControls(SQL.mid(pos, end - pos));
         pos = end;
         if (pos < size && SQL[pos] == u'\r') ++pos;
         if (pos < size && SQL[pos] == u'\n') ++pos;
