@@ -178,7 +178,7 @@ TDataGridModel::TDataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TDataGridModel::~TDataGridModel() = default;
 
-void TDataGridModel::Reset(std::unique_ptr<MemTable> Data, int Offset) {
+void TDataGridModel::Reset(std::unique_ptr<MemTable> Data, qint64 Offset) {
     beginResetModel();
     FData = std::move(Data);
     FOffset = Offset;
@@ -309,7 +309,7 @@ void TDataFrame::LoadProgress(qsizetype RecNo, bool& Cancel, bool& First1000) {
     }
 }
 
-void TDataFrame::Open(SqliteDataSet* Dataset, int Offset) {
+void TDataFrame::Open(SqliteDataSet* Dataset, qint64 Offset) {
     // The rows are copied aside and shown whole once the copy is done; the question in between runs an
     // event loop, in which the grid may be closed.
     const QPointer<TDataFrame> alive(this);

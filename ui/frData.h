@@ -27,9 +27,9 @@ public:
     ~TDataGridModel() override;
 
     // Shows a new copy, whole; null shows no columns at all. A copy that is not open shows only "NN".
-    void Reset(std::unique_ptr<MemTable> Data, int Offset);
+    void Reset(std::unique_ptr<MemTable> Data, qint64 Offset);
     const MemTable* Data() const noexcept { return FData.get(); }
-    int Offset() const noexcept { return FOffset; }
+    qint64 Offset() const noexcept { return FOffset; }
 
     void SetShowNull(bool value);
     bool ShowNull() const noexcept { return FShowNull; }
@@ -45,7 +45,7 @@ public:
 
 private:
     std::unique_ptr<MemTable> FData;
-    int FOffset = 0;
+    qint64 FOffset = 0;
     bool FShowNull = false;
 };
 
@@ -62,7 +62,7 @@ public:
     // null); rows are numbered from Offset + 1. Past the 1000th row the user is asked once whether to load
     // them all; any answer but OK keeps the 1001 rows loaded so far. A failure of the dataset reaches the
     // caller and leaves the grid empty.
-    void Open(SqliteDataSet* Dataset, int Offset);
+    void Open(SqliteDataSet* Dataset, qint64 Offset);
 
     TDataOptions Options() const noexcept { return FOptions; }
     void SetOptions(TDataOptions Value);
