@@ -3,6 +3,7 @@
 #include "ui/frAction.h"
 #include "ui/frTableColumns.h"
 #include "ui/frTableDDL.h"
+#include "ui/frTableData.h"
 #include "ui/frTableForeignKeys.h"
 #include "ui/frTableIndexes.h"
 #include "ui/frTableTriggers.h"
@@ -11,6 +12,7 @@
 
 void RegisterObjectPages() {
     RegisterClass<TFrameClasses, TActionFrame>(QStringLiteral("ObjectAction"));
+    RegisterClass<TTableFrameClasses, TTableDataFrame>(QStringLiteral("TableData"));
     RegisterClass<TTableFrameClasses, TTableIndexesFrame>(QStringLiteral("TableIndexes"));
     RegisterClass<TTableFrameClasses, TTableTriggersFrame>(QStringLiteral("TableTriggers"));
     RegisterClass<TTableFrameClasses, TTableForeignKeysFrame>(QStringLiteral("TableForeignKeys"));

@@ -61,6 +61,8 @@ TActionFrame::TPageItem::TPageItem(QWidget* AOwner) : QWidget(AOwner) {
 void TActionFrame::TPageItem::Place(QWidget* Child) {
     static_cast<QGridLayout*>(layout())->addWidget(Child, 0, 0);
     Child->raise();
+    // Shown at once, not once the event loop runs: the page is usable as soon as it is built.
+    Child->show();
 }
 
 // --- TActionFrame -----------------------------------------------------------------------------------------
@@ -105,6 +107,7 @@ void TActionFrame::BuildTabs(QWidget* Parent, TxmlNode* Node, bool Top) {
     tabs->setTabPosition(Top ? QTabWidget::North : QTabWidget::South);
     if (Parent == this) {
         layout()->addWidget(tabs);
+        tabs->show();
         FTabs = tabs;
     } else {
         static_cast<TPageItem*>(Parent)->Place(tabs);

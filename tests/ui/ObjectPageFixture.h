@@ -32,7 +32,7 @@
 namespace ObjectPageTest {
 
 // A SQLite connection whose answers a test scripts: a row count of any size, schema lists that fail,
-// triggers of given kinds. It logs every statement run through OpenSQL.
+// triggers of given kinds. It logs every statement run through OpenSQL (the pages of OpenTable among them).
 class TestConnection : public TSQLiteDBConnectProperties {
 public:
     std::unique_ptr<TDBConnectProperties> newInstance() const override {
@@ -44,6 +44,11 @@ public:
         if (FakeCount >= 0 && SQL.startsWith(QStringLiteral("select count(*) from ")))
             return TSQLiteDBConnectProperties::OpenSQL(QStringLiteral("select %1").arg(FakeCount));
         return TSQLiteDBConnectProperties::OpenSQL(SQL);
+    }
+    // With a fake count every page reads the table's first rows, as if the table were as big as counted.
+    std::unique_ptr<SqliteDataSet> OpenTable(const QString& TableName, qint64 Start, qint64 Limit) override {
+        PageStarts << Start;
+        return TSQLiteDBConnectProperties::OpenTable(TableName, FakeCount >= 0 ? 0 : Start, Limit);
     }
     std::unique_ptr<TDBColumnList> GetColumns(const QString& Table) override {
         FailIfAsked();
@@ -70,6 +75,7 @@ public:
         FakeCount = -1;
         FailLists = false;
         Statements.clear();
+        PageStarts.clear();
         ScriptedTriggers.clear();
     }
 
@@ -78,6 +84,8 @@ public:
     // The schema lists fail with "Lists fail".
     static inline bool FailLists = false;
     static inline QStringList Statements;
+    // The first row asked of every OpenTable.
+    static inline QList<qint64> PageStarts;
     // When not empty, the triggers of every table.
     static inline std::vector<TDBTrigger> ScriptedTriggers;
 
@@ -236,6 +244,12 @@ public:
             QVariantList{QStringLiteral("ObjectAction"), QVariant::fromValue(Item), ObjectToVariant(Level)});
         TPageItem* sheet = FWindow->pgMain->Item(FWindow->pgMain->currentIndex());
         return sheet ? qobject_cast<TActionFrame*>(sheet->Frame.data()) : nullptr;
+    }
+
+    // Makes the tab that holds Widget the window's current tab.
+    void Show(QWidget* Widget) {
+        for (int i = 0; i < FWindow->pgMain->count(); ++i)
+            if (FWindow->pgMain->widget(i)->isAncestorOf(Widget)) FWindow->pgMain->setCurrentIndex(i);
     }
 
     // The object pages among the window's tabs, in tab order.

@@ -3,10 +3,11 @@
 #include "ui/frSQLEditor.h"
 #include "ui/frTableColumns.h"
 #include "ui/frTableDDL.h"
+#include "ui/frTableData.h"
 #include "ui/frTableIndexes.h"
 #include "ui/frViewColumns.h"
 
-#include <QTabBar>
+#include <QLabel>
 
 using namespace ObjectPageTest;
 
@@ -17,6 +18,7 @@ const char* const TwoTables = R"sql(
     create table t2 (x text);
     create index ix_name on t1 (name);
     create view v as select name from t1;
+    insert into t1 (name) values ('a'), ('b');
 )sql";
 // The statement of t1 as SQLite keeps it.
 const QString T1Sql = QStringLiteral("CREATE TABLE t1 (id integer primary key, name text)");
@@ -51,6 +53,8 @@ private slots:
     void namedPageWithNestedTabs();
     void reactivation();
     void failedBuildKeepsTabsBeforeIt();
+    void droppedTable_data();
+    void droppedTable();
     void pageKeepsItsConnectionAfterReload();
     void subPageOutsideObjectPage();
     void pictures();
@@ -61,18 +65,19 @@ void TestObjectPage::opensObjectAsTabs_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("outline");
     // clang-format off
-    QTest::newRow("table") << "table" << "t1" << QStringList{"N Columns: TTableColumnsFrame", "N Indexes: TTableIndexesFrame", "N Triggers: TTableTriggersFrame", "N Foreign keys: TTableForeignKeysFrame", "N SQL: TTableDDLFrame"};
-    QTest::newRow("view") << "view" << "v" << QStringList{"N Columns: TViewColumnsFrame", "N Triggers: TTableTriggersFrame", "N SQL: TViewDDLFrame", "N As table: TTableDDLFrame"};
+    QTest::newRow("table") << "table" << "t1" << QStringList{"N Data: TTableDataFrame", "N Columns: TTableColumnsFrame", "N Indexes: TTableIndexesFrame", "N Triggers: TTableTriggersFrame", "N Foreign keys: TTableForeignKeysFrame", "N SQL: TTableDDLFrame"};
+    QTest::newRow("view") << "view" << "v" << QStringList{"N Data: TTableDataFrame", "N Columns: TViewColumnsFrame", "N Triggers: TTableTriggersFrame", "N SQL: TViewDDLFrame"};
     // clang-format on
 }
 
 // A table or view opened through "request.frame" gets a tab captioned with its name and its picture, on
-// its server's connection, with the action's pages as tabs in scheme order, each sub-page loaded.
+// its server's connection, with the pages of the shipped scheme's action as tabs in scheme order, each
+// sub-page loaded.
 void TestObjectPage::opensObjectAsTabs() {
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QStringList, outline);
-    Fixture fixture(SchemeWithActions(PageActions));
+    Fixture fixture;
     const auto server = fixture.AddServer("a.db3", TwoTables);
     TActionFrame* page = fixture.Open(Fixture::Child(server, kind, name), fixture.Level(kind));
     QVERIFY(page);
@@ -87,6 +92,7 @@ void TestObjectPage::opensObjectAsTabs() {
     // Every sub-page loaded while the page was built: the column grid holds the columns.
     QCOMPARE(SubPage<TCommonTableColumnsFrame>(page, "Columns")->View->model()->rowCount(),
              kind == "table" ? 2 : 1);
+    QCOMPARE(SubPage<TTableDataFrame>(page, "Data")->liCount->text(), QString("1 - 2 / 2"));
     // Nothing stays locked against repainting after the build, the column headers fitted inside it included.
     for (const QWidget* widget : page->findChildren<QWidget*>())
         QVERIFY2(widget->updatesEnabled(), widget->metaObject()->className());
@@ -227,6 +233,32 @@ void TestObjectPage::failedBuildKeepsTabsBeforeIt() {
     QCOMPARE(fixture.Reported.size(), 1);
 }
 
+void TestObjectPage::droppedTable_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QStringList>("outline");
+    // clang-format off
+    QTest::newRow("shipped scheme: the data page first") << QString() << QStringList{"N Data: TTableDataFrame"};
+    QTest::newRow("columns before the data page") << SchemeWithActions(R"(<actions><action name="table"><page name="TableColumns" caption="Columns" /><page name="TableData" caption="Data" /><page name="TableDDL" caption="SQL" /></action></actions>)")
+        << QStringList{"N Columns: TTableColumnsFrame", "N Data: TTableDataFrame"};
+    // clang-format on
+}
+
+// A table dropped after the tree listed it: its data page cannot count the rows; the error is reported
+// once and the tabs before the data page stay.
+void TestObjectPage::droppedTable() {
+    QFETCH(QString, scheme);
+    QFETCH(QStringList, outline);
+    Fixture fixture(scheme);
+    const auto server = fixture.AddServer("a.db3", TwoTables);
+    const auto t1 = Fixture::Child(server, "table", "t1");
+    ItemAs<IServerDataItem>(server)->GetConnect()->ExecSQL("drop view v; drop table t1");
+    TActionFrame* page = fixture.Open(t1, fixture.Level("table"));
+    QCOMPARE(fixture.Reported, QStringList{"no such table: t1"});
+    QCOMPARE(page->Caption(), QString("t1"));
+    QCOMPARE(Outline(page->Tabs()), outline);
+    QVERIFY(page->updatesEnabled());
+}
+
 // The tree frees its items and their connections when it reloads; an open page keeps its own connection
 // and goes on querying it, and asking for the object again opens a second page on the new connection.
 void TestObjectPage::pageKeepsItsConnectionAfterReload() {
@@ -269,13 +301,14 @@ void TestObjectPage::subPageOutsideObjectPage() {
 
 // The pages of a table and of a view as a user sees them, each tab in turn.
 void TestObjectPage::pictures() {
-    Fixture fixture(SchemeWithActions(PageActions));
+    Fixture fixture;
     const auto server = fixture.AddServer("a.db3", R"sql(
         create table customer (id integer primary key, name varchar(40) not null, city text default 'Paris');
         create table orders (id integer primary key, customer integer references customer (id) on delete cascade, total real);
         create unique index ix_customer_name on customer (name, city);
         create trigger tr_customer after insert on customer begin select 1; end;
         create view big_customers as select name, city from customer;
+        insert into customer (name, city) values ('Ada', 'London'), ('Blaise', null), ('Carl', 'Berlin');
     )sql");
     for (const QString kind : {"table", "view"}) {
         TActionFrame* page =
