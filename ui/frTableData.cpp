@@ -71,6 +71,9 @@ TTableDataFrame::TTableDataFrame(QWidget* AOwner) : TCommonTableFrame(AOwner) {
     miNext = commands->addAction(IconOf(ilStatus, QStringLiteral("next")), QStringLiteral("Next"));
     miLast = commands->addAction(IconOf(ilStatus, QStringLiteral("last")), QStringLiteral("Last"));
     Statusbar->addPermanentWidget(commands);
+    // No page to move from until one has been read.
+    for (QAction* command : {miFirst, miPrev, miNext, miLast})
+        command->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

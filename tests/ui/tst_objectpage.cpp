@@ -7,6 +7,7 @@
 #include "ui/frTableIndexes.h"
 #include "ui/frViewColumns.h"
 
+#include <QAction>
 #include <QLabel>
 
 using namespace ObjectPageTest;
@@ -257,6 +258,11 @@ void TestObjectPage::droppedTable() {
     QCOMPARE(page->Caption(), QString("t1"));
     QCOMPARE(Outline(page->Tabs()), outline);
     QVERIFY(page->updatesEnabled());
+    // The data page that could not count offers no paging; "Refresh" tries again.
+    auto* data = SubPage<TTableDataFrame>(page, "Data");
+    for (const QAction* command : {data->miFirst, data->miPrev, data->miNext, data->miLast})
+        QVERIFY(!command->isEnabled());
+    QVERIFY(data->miRefresh->isEnabled());
 }
 
 // The tree frees its items and their connections when it reloads; an open page keeps its own connection
