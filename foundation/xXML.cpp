@@ -609,7 +609,8 @@ void TxmlNode::CopyNode(TxmlNode* Node, bool AddNode) {
 }
 
 // The children of one merge target by their match key: the first child of each key, kept up to date as
-// children are appended, so each source child is matched in one lookup.
+// children are appended, so each source child is matched in one lookup. A target of few children is
+// searched through a short list; a hash table is made once it grows past that.
 class TxmlNode::TMergeIndex {
 public:
     TMergeIndex(const TxmlNode* Target, const QString& AttrName) {
@@ -617,14 +618,29 @@ public:
             Note(child->MatchKey(AttrName), child.get());
     }
 
-    TxmlNode* Find(const QString& Key) const { return FFirst.value(Key, nullptr); }
+    TxmlNode* Find(const QString& Key) const {
+        if (!FHashed.isEmpty()) return FHashed.value(Key, nullptr);
+        for (const auto& [key, node] : FFew)
+            if (key == Key) return node;
+        return nullptr;
+    }
 
     void Note(const QString& Key, TxmlNode* Child) {
-        if (!FFirst.contains(Key)) FFirst.insert(Key, Child);
+        if (Find(Key)) return;
+        if (FHashed.isEmpty() && FFew.size() < FewChildren) {
+            FFew.emplace_back(Key, Child);
+            return;
+        }
+        if (FHashed.isEmpty())
+            for (const auto& [key, node] : FFew)
+                FHashed.insert(key, node);
+        FHashed.insert(Key, Child);
     }
 
 private:
-    QHash<QString, TxmlNode*> FFirst;
+    static constexpr size_t FewChildren = 16;
+    std::vector<std::pair<QString, TxmlNode*>> FFew;
+    QHash<QString, TxmlNode*> FHashed;
 };
 
 void TxmlNode::Merge(TxmlNode* Node, const QString& AttrName) {

@@ -1,13 +1,35 @@
-// Feeds arbitrary bytes to the XML reader, then prepares, writes and re-reads what it built: none of it
-// may crash, hang or leak, whatever the input.
+// Feeds arbitrary bytes to the XML reader, then prepares, copies, merges, writes and re-reads what it built:
+// none of it may crash, hang or leak, whatever the input.
+//
+// Inputs are capped, so that each run stays short: at most MaxInput bytes, and only trees at most
+// MaxWrittenDepth deep reach the writer (whose text grows with the square of the depth).
 
+#include "foundation/Clock.h"
 #include "foundation/xXML.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr std::size_t MaxInput = 4096;
+constexpr int MaxWrittenDepth = 64;
+
+int Depth(const TxmlNode* root) {
+    int deepest = 0;
+    std::vector<std::pair<const TxmlNode*, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < node->Count(); ++i)
+            pending.emplace_back(node->GetNodes(i), depth + 1);
+    }
+    return deepest;
+}
 
 // Touches every node's value and attributes, without recursion.
 void PrepareAll(TxmlNode* root) {
@@ -68,16 +90,29 @@ bool PlainNames(TxmlNode* root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > MaxInput) return 0;
+    // Dates without a year read the clock; a fixed one spares a look at the time zone on every read.
+    static const Clock::FixedNow now(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TxmlParser parser;
     parser.LoadFromData(text);
     TxmlNode* root = parser.Root();
     XmlDecode(QString::fromUtf8(text));
+    TxmlNode::StripAmpersands(QString::fromUtf8(text));
     PrepareAll(root);
-    TxmlNode copy;
-    copy.Assign(root);
-    TxmlNode merged;
-    merged.Merge(&copy, QString());
+    // Merged into a copy of itself every element finds its match; into an empty node, none does. The input
+    // chooses whether elements match by all their attributes or by "name".
+    {
+        const QString attrName = size % 2 ? QStringLiteral("name") : QString();
+        TxmlNode copy;
+        copy.Assign(root);
+        TxmlNode merged;
+        merged.Assign(root);
+        merged.Merge(&copy, attrName);
+        TxmlNode empty;
+        empty.Merge(&merged, attrName);
+    }
+    if (Depth(root) > MaxWrittenDepth) return 0;
     try {
         // The first write may still lose what the text form cannot carry (white space around attribute
         // values, a value beside children); from then on writing and reading are stable.
