@@ -257,18 +257,14 @@ void TestSQLiteConnect::openSqlRunsEveryStatement() {
 void TestSQLiteConnect::errorTexts_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << " \n"
-                           << "Empty SQL Statement";
-    QTest::newRow("comment") << "/* nothing */"
-                             << "Empty SQL Statement";
-    QTest::newRow("no table") << "select * from gone"
-                              << "no such table: gone";
-    QTest::newRow("broken view") << "select * from v_broken"
-                                 << "no such table: main.gone";
-    QTest::newRow("second fails") << "insert into tbl_name values (5); select * from gone"
-                                  << "no such table: gone";
-    QTest::newRow("constraint") << R"(insert into "my table" ("select") values (null))"
-                                << "NOT NULL constraint failed: my table.select";
+    // clang-format off
+    QTest::newRow("empty") << " \n" << "Empty SQL Statement";
+    QTest::newRow("comment") << "/* nothing */" << "Empty SQL Statement";
+    QTest::newRow("no table") << "select * from gone" << "no such table: gone";
+    QTest::newRow("broken view") << "select * from v_broken" << "no such table: main.gone";
+    QTest::newRow("second fails") << "insert into tbl_name values (5); select * from gone" << "no such table: gone";
+    QTest::newRow("constraint") << R"(insert into "my table" ("select") values (null))" << "NOT NULL constraint failed: my table.select";
+    // clang-format on
 }
 
 void TestSQLiteConnect::errorTexts() {
@@ -624,26 +620,18 @@ void TestSQLiteConnect::metaSql_data() {
     QTest::addColumn<TDBMetadata>("meta");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("table") << dbmTable << "tbl_name"
-                           << "CREATE TABLE tbl_name (x)";
-    QTest::newRow("table called name") << dbmTable << "name"
-                                       << "CREATE TABLE name (name text, type text, tbl_name text)";
-    QTest::newRow("quoted name") << dbmView << "v good"
-                                 << "CREATE VIEW \"v good\" as select * from \"my table\"";
-    QTest::newRow("broken view") << dbmView << "v_broken"
-                                 << "CREATE VIEW v_broken as select * from gone";
-    QTest::newRow("trigger") << dbmTrigger << "tr_name"
-                             << "CREATE TRIGGER tr_name after insert on name begin select 1; end";
-    QTest::newRow("view of a table") << dbmView << "name"
-                                     << "";
-    QTest::newRow("stored procedure") << dbmStoredProcedure << "name"
-                                      << "";
-    QTest::newRow("function") << dbmFunction << "x"
-                              << "";
-    QTest::newRow("missing") << dbmTable << "gone"
-                             << "";
-    QTest::newRow("quote in name") << dbmTable << "a\"b"
-                                   << "";
+    // clang-format off
+    QTest::newRow("table") << dbmTable << "tbl_name" << "CREATE TABLE tbl_name (x)";
+    QTest::newRow("table called name") << dbmTable << "name" << "CREATE TABLE name (name text, type text, tbl_name text)";
+    QTest::newRow("quoted name") << dbmView << "v good" << "CREATE VIEW \"v good\" as select * from \"my table\"";
+    QTest::newRow("broken view") << dbmView << "v_broken" << "CREATE VIEW v_broken as select * from gone";
+    QTest::newRow("trigger") << dbmTrigger << "tr_name" << "CREATE TRIGGER tr_name after insert on name begin select 1; end";
+    QTest::newRow("view of a table") << dbmView << "name" << "";
+    QTest::newRow("stored procedure") << dbmStoredProcedure << "name" << "";
+    QTest::newRow("function") << dbmFunction << "x" << "";
+    QTest::newRow("missing") << dbmTable << "gone" << "";
+    QTest::newRow("quote in name") << dbmTable << "a\"b" << "";
+    // clang-format on
 }
 
 void TestSQLiteConnect::metaSql() {
@@ -691,16 +679,13 @@ void TestSQLiteConnect::keywords() {
 void TestSQLiteConnect::quoteIdentifier_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("quoted");
-    QTest::newRow("plain") << "t"
-                           << "\"t\"";
-    QTest::newRow("space") << "my table"
-                           << "\"my table\"";
-    QTest::newRow("quotes") << "a\"b\"\""
-                            << "\"a\"\"b\"\"\"\"\"";
-    QTest::newRow("keyword") << "select"
-                             << "\"select\"";
-    QTest::newRow("empty") << ""
-                           << "\"\"";
+    // clang-format off
+    QTest::newRow("plain") << "t" << "\"t\"";
+    QTest::newRow("space") << "my table" << "\"my table\"";
+    QTest::newRow("quotes") << "a\"b\"\"" << "\"a\"\"b\"\"\"\"\"";
+    QTest::newRow("keyword") << "select" << "\"select\"";
+    QTest::newRow("empty") << "" << "\"\"";
+    // clang-format on
 }
 
 void TestSQLiteConnect::quoteIdentifier() {

@@ -15,34 +15,24 @@ void TestCharsetConv::decodes_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("utf-8") << QByteArray("\xC3\xA9") << "utf-8" << QStringLiteral("\u00E9");
     QTest::newRow("name in capitals") << QByteArray("\xC3\xA9") << "UTF-8" << QStringLiteral("\u00E9");
-    QTest::newRow("unknown name leaves the text")
-        << QByteArray("\xC3\xA9") << "utf8" << QStringLiteral("\u00E9");
+    QTest::newRow("unknown name leaves the text") << QByteArray("\xC3\xA9") << "utf8" << QStringLiteral("\u00E9");
     QTest::newRow("empty name leaves the text") << QByteArray("abc") << "" << QStringLiteral("abc");
     QTest::newRow("windows-1251") << QByteArray("\xC0") << "windows-1251" << QStringLiteral("\u0410");
-    QTest::newRow("bad utf-8 byte dropped") << QByteArray("\xC0"
-                                                          "A\xFF"
-                                                          "B")
-                                            << "utf-8" << QStringLiteral("AB");
+    QTest::newRow("bad utf-8 byte dropped") << QByteArray("\xC0" "A\xFF" "B") << "utf-8" << QStringLiteral("AB");
     QTest::newRow("cut utf-8 sequence at end") << QByteArray("A\xE2\x82") << "utf-8" << QStringLiteral("A");
-    QTest::newRow("beyond 16 bits: surrogate pair")
-        << QByteArray("\xF0\x9F\x98\x80!") << "utf-8" << QString::fromUcs4(U"\U0001F600!");
+    QTest::newRow("beyond 16 bits: surrogate pair") << QByteArray("\xF0\x9F\x98\x80!") << "utf-8" << QString::fromUcs4(U"\U0001F600!");
     QTest::newRow("koi8-r") << QByteArray("\xE1") << "koi8-r" << QStringLiteral("\u0410");
     QTest::newRow("dos page") << QByteArray("\x82") << "cp437" << QStringLiteral("\u00E9");
-    QTest::newRow("windows- names a dos page")
-        << QByteArray("\x80") << "windows-866" << QStringLiteral("\u0410");
-    QTest::newRow("utf-16 with byte-order mark") << QByteArray("\xFF\xFE"
-                                                               "A\0"
-                                                               "B\0",
-                                                               6)
-                                                 << "utf-16" << QStringLiteral("AB");
+    QTest::newRow("windows- names a dos page") << QByteArray("\x80") << "windows-866" << QStringLiteral("\u0410");
+    QTest::newRow("utf-16 with byte-order mark") << QByteArray("\xFF\xFE" "A\0" "B\0", 6) << "utf-16" << QStringLiteral("AB");
     QTest::newRow("utf-7") << QByteArray("a+AOk-b") << "utf-7" << QStringLiteral("a\u00E9b");
-    QTest::newRow("iso-2022-jp shift state")
-        << QByteArray("a\x1B$B\x30\x21\x30\x21\x1B(Bb") << "iso-2022-jp" << QStringLiteral("a\u4E9C\u4E9Cb");
-    QTest::newRow("held back letter given out at the end")
-        << QByteArray("\xE0") << "windows-1255" << QStringLiteral("\u05D0");
+    QTest::newRow("iso-2022-jp shift state") << QByteArray("a\x1B$B\x30\x21\x30\x21\x1B(Bb") << "iso-2022-jp" << QStringLiteral("a\u4E9C\u4E9Cb");
+    QTest::newRow("held back letter given out at the end") << QByteArray("\xE0") << "windows-1255" << QStringLiteral("\u05D0");
     QTest::newRow("cp949 double byte") << QByteArray("\xB0\xA1") << "cp949" << QStringLiteral("\uAC00");
+    // clang-format on
 }
 
 void TestCharsetConv::decodes() {

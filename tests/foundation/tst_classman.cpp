@@ -79,25 +79,18 @@ private slots:
 void TestClassMan::lookupIgnoresCase_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("made");
-    QTest::newRow("as registered") << "table"
-                                   << "table";
-    QTest::newRow("capitalised") << "Table"
-                                 << "table";
-    QTest::newRow("server class in other case") << "SQLite"
-                                                << "server";
-    QTest::newRow("upper case") << "INDEX"
-                                << "index";
-    QTest::newRow("index_column is its own name") << "Index_Column"
-                                                  << "index_column";
-    QTest::newRow("page") << "tabledata"
-                          << "page";
+    // clang-format off
+    QTest::newRow("as registered") << "table" << "table";
+    QTest::newRow("capitalised") << "Table" << "table";
+    QTest::newRow("server class in other case") << "SQLite" << "server";
+    QTest::newRow("upper case") << "INDEX" << "index";
+    QTest::newRow("index_column is its own name") << "Index_Column" << "index_column";
+    QTest::newRow("page") << "tabledata" << "page";
     QTest::newRow("accented letters in other case") << u"VUE_FAÇADE"_qs << "view";
-    QTest::newRow("never registered") << "trigger"
-                                      << "";
-    QTest::newRow("prefix of a name") << "tabl"
-                                      << "";
-    QTest::newRow("empty name") << ""
-                                << "";
+    QTest::newRow("never registered") << "trigger" << "";
+    QTest::newRow("prefix of a name") << "tabl" << "";
+    QTest::newRow("empty name") << "" << "";
+    // clang-format on
 }
 
 void TestClassMan::lookupIgnoresCase() {

@@ -174,26 +174,14 @@ void TestCmPropIni::readingTexts_data() {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("error");    // empty: no error
     QTest::addColumn<QString>("expected"); // the stored properties after reading, as SaveToIni writes them
-    QTest::newRow("set with brackets and spaces") << R"(Parts="[ptBody, ptTail]")"
-                                                  << ""
-                                                  << "True cfmAsk False  ptBody,ptTail <#0> 0  ";
-    QTest::newRow("names without regard to case")
-        << R"(KeepFolderStructure="false" CheckFileMode="CFMSKIP" Parts="pthead")"
-        << ""
-        << "False cfmSkip False  ptHead <#0> 0  ";
-    QTest::newRow("bad Boolean ends the reading")
-        << R"(CheckFileMode="cfmSkip" DeleteOriginals="yes" Count="5")"
-        << "Invalid property element: yes"
-        << "True cfmSkip False  <empty> <#0> 0  ";
-    QTest::newRow("bad element") << R"(CheckFileMode="cfmNever")"
-                                 << "Invalid property element: cfmNever"
-                                 << "True cfmAsk False  <empty> <#0> 0  ";
-    QTest::newRow("bad set member") << R"(Parts="ptHead,ptFoot" Count="3")"
-                                    << "Invalid property element: ptFoot"
-                                    << "True cfmAsk False  <empty> <#0> 0  ";
-    QTest::newRow("bad integer") << R"(Code="zz" Count="12x" Type="t")"
-                                 << "'12x' is not a valid integer value"
-                                 << "True cfmAsk False  <empty> zz 0  ";
+    // clang-format off
+    QTest::newRow("set with brackets and spaces") << R"(Parts="[ptBody, ptTail]")" << "" << "True cfmAsk False  ptBody,ptTail <#0> 0  ";
+    QTest::newRow("names without regard to case") << R"(KeepFolderStructure="false" CheckFileMode="CFMSKIP" Parts="pthead")" << "" << "False cfmSkip False  ptHead <#0> 0  ";
+    QTest::newRow("bad Boolean ends the reading") << R"(CheckFileMode="cfmSkip" DeleteOriginals="yes" Count="5")" << "Invalid property element: yes" << "True cfmSkip False  <empty> <#0> 0  ";
+    QTest::newRow("bad element") << R"(CheckFileMode="cfmNever")" << "Invalid property element: cfmNever" << "True cfmAsk False  <empty> <#0> 0  ";
+    QTest::newRow("bad set member") << R"(Parts="ptHead,ptFoot" Count="3")" << "Invalid property element: ptFoot" << "True cfmAsk False  <empty> <#0> 0  ";
+    QTest::newRow("bad integer") << R"(Code="zz" Count="12x" Type="t")" << "'12x' is not a valid integer value" << "True cfmAsk False  <empty> zz 0  ";
+    // clang-format on
 }
 
 void TestCmPropIni::readingTexts() {
@@ -225,16 +213,13 @@ void TestCmPropIni::initDestination_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("basePath"); // "~/" stands for a writable temporary folder
     QTest::addColumn<QString>("expected"); // "<docs>/" stands for the default folder
-    QTest::newRow("one file, no base path") << QStringList{"report.doc"} << ""
-                                            << "<docs>/report.pdf";
-    QTest::newRow("one file below a writable base") << QStringList{"sub/report.doc"} << "~/"
-                                                    << "~/sub/report.pdf";
-    QTest::newRow("name without extension") << QStringList{"a.b/report"} << "~/"
-                                            << "~/a.b/report.pdf";
-    QTest::newRow("two files") << QStringList{"a.doc", "b.doc"} << "~/"
-                               << "~/";
-    QTest::newRow("base path not writable") << QStringList{"a.doc", "b.doc"} << "/proc/"
-                                            << "<docs>/";
+    // clang-format off
+    QTest::newRow("one file, no base path") << QStringList{"report.doc"} << "" << "<docs>/report.pdf";
+    QTest::newRow("one file below a writable base") << QStringList{"sub/report.doc"} << "~/" << "~/sub/report.pdf";
+    QTest::newRow("name without extension") << QStringList{"a.b/report"} << "~/" << "~/a.b/report.pdf";
+    QTest::newRow("two files") << QStringList{"a.doc", "b.doc"} << "~/" << "~/";
+    QTest::newRow("base path not writable") << QStringList{"a.doc", "b.doc"} << "/proc/" << "<docs>/";
+    // clang-format on
 }
 
 void TestCmPropIni::initDestination() {

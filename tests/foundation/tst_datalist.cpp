@@ -141,14 +141,12 @@ void TestDataList::cleanUpCallbackChoice_data() {
     QTest::addColumn<bool>("withReference");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("expectedAtDestruction");
-    QTest::newRow("both: the event only") << true << true << "event a;event b;"
-                                          << "event c;";
-    QTest::newRow("event") << true << false << "event a;event b;"
-                           << "event c;";
-    QTest::newRow("reference") << false << true << "ref a;ref b;"
-                               << "ref c;";
-    QTest::newRow("neither: nothing called") << false << false << ""
-                                             << "";
+    // clang-format off
+    QTest::newRow("both: the event only") << true << true << "event a;event b;" << "event c;";
+    QTest::newRow("event") << true << false << "event a;event b;" << "event c;";
+    QTest::newRow("reference") << false << true << "ref a;ref b;" << "ref c;";
+    QTest::newRow("neither: nothing called") << false << false << "" << "";
+    // clang-format on
 }
 
 void TestDataList::cleanUpCallbackChoice() {

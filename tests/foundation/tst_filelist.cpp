@@ -70,16 +70,13 @@ void TestFileList::indexOf_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("expected");
-    QTest::newRow("below the base") << "/a/"
-                                    << "/a/B.txt" << 1;
-    QTest::newRow("name differs in case") << "/a/"
-                                          << "/a/b.txt" << -1;
-    QTest::newRow("base differs in case") << "/a/"
-                                          << "/A/B.txt" << -1;
-    QTest::newRow("outside the base") << "/a/"
-                                      << "/c/B.txt" << -1;
-    QTest::newRow("no base: whole name") << ""
-                                         << "sub/c.txt" << 2;
+    // clang-format off
+    QTest::newRow("below the base") << "/a/" << "/a/B.txt" << 1;
+    QTest::newRow("name differs in case") << "/a/" << "/a/b.txt" << -1;
+    QTest::newRow("base differs in case") << "/a/" << "/A/B.txt" << -1;
+    QTest::newRow("outside the base") << "/a/" << "/c/B.txt" << -1;
+    QTest::newRow("no base: whole name") << "" << "sub/c.txt" << 2;
+    // clang-format on
 }
 
 void TestFileList::indexOf() {
@@ -117,18 +114,14 @@ void TestFileList::findBasePath_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("common folder") << QStringList{"/d/a/b/x.txt", "/d/a/c/y.txt"} << "/d/a/"
-                                   << QStringList{"b/x.txt", "c/y.txt"};
-    QTest::newRow("folder entry is the base")
-        << QStringList{"/d/a/b/f.txt", "/d/a/"} << "/d/a/" << QStringList{"b/f.txt", ""};
-    QTest::newRow("cut inside a name")
-        << QStringList{"/d/abc/x", "/d/abd/y"} << "/d/" << QStringList{"abc/x", "abd/y"};
-    QTest::newRow("only the root in common")
-        << QStringList{"/a/x", "/b/y"} << "/" << QStringList{"a/x", "b/y"};
-    QTest::newRow("relative names on two trees")
-        << QStringList{"a/x", "b/y"} << "" << QStringList{"a/x", "b/y"};
-    QTest::newRow("folders that differ in case")
-        << QStringList{"/d/A/x", "/d/a/y"} << "/d/" << QStringList{"A/x", "a/y"};
+    // clang-format off
+    QTest::newRow("common folder") << QStringList{"/d/a/b/x.txt", "/d/a/c/y.txt"} << "/d/a/" << QStringList{"b/x.txt", "c/y.txt"};
+    QTest::newRow("folder entry is the base") << QStringList{"/d/a/b/f.txt", "/d/a/"} << "/d/a/" << QStringList{"b/f.txt", ""};
+    QTest::newRow("cut inside a name") << QStringList{"/d/abc/x", "/d/abd/y"} << "/d/" << QStringList{"abc/x", "abd/y"};
+    QTest::newRow("only the root in common") << QStringList{"/a/x", "/b/y"} << "/" << QStringList{"a/x", "b/y"};
+    QTest::newRow("relative names on two trees") << QStringList{"a/x", "b/y"} << "" << QStringList{"a/x", "b/y"};
+    QTest::newRow("folders that differ in case") << QStringList{"/d/A/x", "/d/a/y"} << "/d/" << QStringList{"A/x", "a/y"};
+    // clang-format on
 }
 
 void TestFileList::findBasePath() {
@@ -189,30 +182,18 @@ void TestFileList::expand_data() {
     const int recursive = TFileList::eloRecursive;
     const int addFolders = TFileList::eloAddFolders;
     const int onlyFirst = TFileList::eloOnlyFirst;
-    QTest::newRow("matching files, hidden one included")
-        << QStringList{"~/"} << true << 0 << QStringList{"~/.hidden.db3", "~/x.db3"};
-    QTest::newRow("recursive: loop ends, case-twin folders both scanned")
-        << QStringList{"~/"} << true << recursive
-        << QStringList{"~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/s/z.db3", "~/x.db3"};
-    QTest::newRow("recursive with folders")
-        << QStringList{"~/"} << true << (recursive | addFolders)
-        << QStringList{"~/",     "~/.hidden.db3", "~/s/", "~/s/A/",    "~/s/A/u.db3",
-                       "~/s/a/", "~/s/a/v.db3",   "~/",   "~/s/z.db3", "~/x.db3"};
-    QTest::newRow("folders without recursion")
-        << QStringList{"~/"} << true << addFolders << QStringList{"~/", "~/.hidden.db3", "~/s/", "~/x.db3"};
-    QTest::newRow("no filter takes no file") << QStringList{"~/"} << false << (recursive | addFolders)
-                                             << QStringList{"~/", "~/s/", "~/s/A/", "~/s/a/", "~/"};
+    // clang-format off
+    QTest::newRow("matching files, hidden one included") << QStringList{"~/"} << true << 0 << QStringList{"~/.hidden.db3", "~/x.db3"};
+    QTest::newRow("recursive: loop ends, case-twin folders both scanned") << QStringList{"~/"} << true << recursive << QStringList{"~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/s/z.db3", "~/x.db3"};
+    QTest::newRow("recursive with folders") << QStringList{"~/"} << true << (recursive | addFolders) << QStringList{"~/",     "~/.hidden.db3", "~/s/", "~/s/A/",    "~/s/A/u.db3", "~/s/a/", "~/s/a/v.db3",   "~/",   "~/s/z.db3", "~/x.db3"};
+    QTest::newRow("folders without recursion") << QStringList{"~/"} << true << addFolders << QStringList{"~/", "~/.hidden.db3", "~/s/", "~/x.db3"};
+    QTest::newRow("no filter takes no file") << QStringList{"~/"} << false << (recursive | addFolders) << QStringList{"~/", "~/s/", "~/s/A/", "~/s/a/", "~/"};
     QTest::newRow("only the first item") << QStringList{"~/s/"} << true << onlyFirst << QStringList{};
-    QTest::newRow("only the first file of each folder, recursing")
-        << QStringList{"~/s/"} << true << (onlyFirst | recursive)
-        << QStringList{"~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/s/z.db3"};
-    QTest::newRow("only first: a file entry ends the walk")
-        << QStringList{"~/y.txt", "~/s/"} << true << onlyFirst << QStringList{"~/y.txt"};
-    QTest::newRow("folder reached twice is scanned once")
-        << QStringList{"~/s/", "~/s/a/"} << true << recursive
-        << QStringList{"~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/x.db3", "~/s/z.db3"};
-    QTest::newRow("missing folder adds nothing")
-        << QStringList{"~/none/", "~/x.db3"} << true << 0 << QStringList{"~/x.db3"};
+    QTest::newRow("only the first file of each folder, recursing") << QStringList{"~/s/"} << true << (onlyFirst | recursive) << QStringList{"~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/s/z.db3"};
+    QTest::newRow("only first: a file entry ends the walk") << QStringList{"~/y.txt", "~/s/"} << true << onlyFirst << QStringList{"~/y.txt"};
+    QTest::newRow("folder reached twice is scanned once") << QStringList{"~/s/", "~/s/a/"} << true << recursive << QStringList{"~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/x.db3", "~/s/z.db3"};
+    QTest::newRow("missing folder adds nothing") << QStringList{"~/none/", "~/x.db3"} << true << 0 << QStringList{"~/x.db3"};
+    // clang-format on
 }
 
 void TestFileList::expand() {
@@ -234,13 +215,11 @@ void TestFileList::expandUnderBasePath_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("expectedBase");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("found below the base: relative names")
-        << "~/" << QStringList{"s/a/", "x.db3"} << "~/" << QStringList{"x.db3", "s/a/v.db3"};
-    QTest::newRow("sibling folders below the base")
-        << "~/s/" << QStringList{"A/", "a/"} << "~/s/" << QStringList{"A/u.db3", "a/v.db3"};
-    QTest::newRow("a link leads outside the base: full names")
-        << "~/s/" << QStringList{"z.db3", ""} << ""
-        << QStringList{"~/s/z.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/x.db3", "~/s/z.db3"};
+    // clang-format off
+    QTest::newRow("found below the base: relative names") << "~/" << QStringList{"s/a/", "x.db3"} << "~/" << QStringList{"x.db3", "s/a/v.db3"};
+    QTest::newRow("sibling folders below the base") << "~/s/" << QStringList{"A/", "a/"} << "~/s/" << QStringList{"A/u.db3", "a/v.db3"};
+    QTest::newRow("a link leads outside the base: full names") << "~/s/" << QStringList{"z.db3", ""} << "" << QStringList{"~/s/z.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/.hidden.db3", "~/x.db3", "~/s/z.db3"};
+    // clang-format on
 }
 
 void TestFileList::expandUnderBasePath() {
@@ -279,19 +258,13 @@ void TestFileList::progressCanCancelOrPassOver_data() {
     QTest::addColumn<QString>("cancelAt");
     QTest::addColumn<QString>("refuse");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("cancel at the first file") << "~/.hidden.db3"
-                                              << "" << QStringList{"~/", "~/y.txt", "~/s/"};
-    QTest::newRow("cancel before scanning") << "~/"
-                                            << "" << QStringList{"~/", "~/y.txt", "~/s/"};
-    QTest::newRow("cancel in a nested folder")
-        << "~/s/z.db3"
-        << "" << QStringList{"~/", "~/y.txt", "~/s/", "~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3"};
-    QTest::newRow("refused folder is not scanned")
-        << ""
-        << "~/" << QStringList{"~/y.txt", "~/s/A/u.db3", "~/s/a/v.db3", "~/s/z.db3"};
-    QTest::newRow("refused file is passed over")
-        << ""
-        << "~/s/z.db3" << QStringList{"~/y.txt", "~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/x.db3"};
+    // clang-format off
+    QTest::newRow("cancel at the first file") << "~/.hidden.db3" << "" << QStringList{"~/", "~/y.txt", "~/s/"};
+    QTest::newRow("cancel before scanning") << "~/" << "" << QStringList{"~/", "~/y.txt", "~/s/"};
+    QTest::newRow("cancel in a nested folder") << "~/s/z.db3" << "" << QStringList{"~/", "~/y.txt", "~/s/", "~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3"};
+    QTest::newRow("refused folder is not scanned") << "" << "~/" << QStringList{"~/y.txt", "~/s/A/u.db3", "~/s/a/v.db3", "~/s/z.db3"};
+    QTest::newRow("refused file is passed over") << "" << "~/s/z.db3" << QStringList{"~/y.txt", "~/.hidden.db3", "~/s/A/u.db3", "~/s/a/v.db3", "~/x.db3"};
+    // clang-format on
 }
 
 void TestFileList::progressCanCancelOrPassOver() {

@@ -108,26 +108,18 @@ void TestFileUtil::extractWord_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("delims");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("third part of version") << "1.0.1.8" << 3 << "."
-                                           << "1";
-    QTest::newRow("last part of version") << "1.0.1.8" << 4 << "."
-                                          << "8";
-    QTest::newRow("run of delimiters") << "a,,b" << 2 << ","
-                                       << "b";
-    QTest::newRow("zero gives empty") << "a b" << 0 << " "
-                                      << "";
-    QTest::newRow("negative gives empty") << "a b" << -1 << " "
-                                          << "";
-    QTest::newRow("past the last word") << "a b" << 3 << " "
-                                        << "";
-    QTest::newRow("huge number") << "a b" << INT_MAX << " "
-                                 << "";
-    QTest::newRow("point x") << "[10,20]" << 1 << ",["
-                             << "10";
-    QTest::newRow("point y") << "[10,20]" << 2 << ",]"
-                             << "20";
-    QTest::newRow("wide characters are never delimiters") << "\u00e4\u0416b" << 1 << "\u0416"
-                                                          << "\u00e4\u0416b";
+    // clang-format off
+    QTest::newRow("third part of version") << "1.0.1.8" << 3 << "." << "1";
+    QTest::newRow("last part of version") << "1.0.1.8" << 4 << "." << "8";
+    QTest::newRow("run of delimiters") << "a,,b" << 2 << "," << "b";
+    QTest::newRow("zero gives empty") << "a b" << 0 << " " << "";
+    QTest::newRow("negative gives empty") << "a b" << -1 << " " << "";
+    QTest::newRow("past the last word") << "a b" << 3 << " " << "";
+    QTest::newRow("huge number") << "a b" << INT_MAX << " " << "";
+    QTest::newRow("point x") << "[10,20]" << 1 << ",[" << "10";
+    QTest::newRow("point y") << "[10,20]" << 2 << ",]" << "20";
+    QTest::newRow("wide characters are never delimiters") << "\u00e4\u0416b" << 1 << "\u0416" << "\u00e4\u0416b";
+    // clang-format on
 }
 
 void TestFileUtil::extractWord() {
@@ -143,22 +135,16 @@ void TestFileUtil::delWord_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("delims");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("last word") << "1.0.1.8" << 4 << "."
-                               << "1.0.1.";
-    QTest::newRow("last word before trailing delimiter") << "1.0.1." << 3 << "."
-                                                         << "1.0.";
-    QTest::newRow("middle word with its delimiters") << "a,,b,c" << 1 << ","
-                                                     << "b,c";
-    QTest::newRow("leading delimiters stay") << ",,a,b" << 1 << ","
-                                             << ",,b";
-    QTest::newRow("no such word") << "a,b" << 3 << ","
-                                  << "a,b";
-    QTest::newRow("zero deletes nothing") << "a,b" << 0 << ","
-                                          << "a,b";
-    QTest::newRow("negative deletes nothing") << "a,b" << -2 << ","
-                                              << "a,b";
-    QTest::newRow("empty text") << "" << 1 << ","
-                                << "";
+    // clang-format off
+    QTest::newRow("last word") << "1.0.1.8" << 4 << "." << "1.0.1.";
+    QTest::newRow("last word before trailing delimiter") << "1.0.1." << 3 << "." << "1.0.";
+    QTest::newRow("middle word with its delimiters") << "a,,b,c" << 1 << "," << "b,c";
+    QTest::newRow("leading delimiters stay") << ",,a,b" << 1 << "," << ",,b";
+    QTest::newRow("no such word") << "a,b" << 3 << "," << "a,b";
+    QTest::newRow("zero deletes nothing") << "a,b" << 0 << "," << "a,b";
+    QTest::newRow("negative deletes nothing") << "a,b" << -2 << "," << "a,b";
+    QTest::newRow("empty text") << "" << 1 << "," << "";
+    // clang-format on
 }
 
 void TestFileUtil::delWord() {
@@ -174,16 +160,13 @@ void TestFileUtil::wordCount_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("delims");
     QTest::addColumn<int>("expected");
-    QTest::newRow("delimiters around and between") << "..a..b.."
-                                                   << "." << 2;
-    QTest::newRow("only delimiters") << "...."
-                                     << "." << 0;
-    QTest::newRow("empty") << ""
-                           << "." << 0;
-    QTest::newRow("no delimiters") << "abc"
-                                   << "." << 1;
-    QTest::newRow("comparison operators") << "Mode<>Fast"
-                                          << "<=>" << 2;
+    // clang-format off
+    QTest::newRow("delimiters around and between") << "..a..b.." << "." << 2;
+    QTest::newRow("only delimiters") << "...." << "." << 0;
+    QTest::newRow("empty") << "" << "." << 0;
+    QTest::newRow("no delimiters") << "abc" << "." << 1;
+    QTest::newRow("comparison operators") << "Mode<>Fast" << "<=>" << 2;
+    // clang-format on
 }
 
 void TestFileUtil::wordCount() {
@@ -212,26 +195,13 @@ void TestFileUtil::trim_data() {
     QTest::addColumn<QString>("chars");
     QTest::addColumn<QString>("both");
     QTest::addColumn<QString>("right");
-    QTest::newRow("both ends") << "..a.b.."
-                               << "."
-                               << "a.b"
-                               << "..a.b";
-    QTest::newRow("all in set") << "...."
-                                << "."
-                                << ""
-                                << "";
-    QTest::newRow("nothing in set") << "abc"
-                                    << "."
-                                    << "abc"
-                                    << "abc";
-    QTest::newRow("empty") << ""
-                           << "."
-                           << ""
-                           << "";
-    QTest::newRow("several chars") << " ;a; "
-                                   << " ;"
-                                   << "a"
-                                   << " ;a";
+    // clang-format off
+    QTest::newRow("both ends") << "..a.b.." << "." << "a.b" << "..a.b";
+    QTest::newRow("all in set") << "...." << "." << "" << "";
+    QTest::newRow("nothing in set") << "abc" << "." << "abc" << "abc";
+    QTest::newRow("empty") << "" << "." << "" << "";
+    QTest::newRow("several chars") << " ;a; " << " ;" << "a" << " ;a";
+    // clang-format on
 }
 
 void TestFileUtil::trim() {
@@ -251,26 +221,13 @@ void TestFileUtil::replaceStr_data() {
     QTest::addColumn<QString>("oldPattern");
     QTest::addColumn<QString>("newPattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no overlap") << "aaa"
-                                << "aa"
-                                << "b"
-                                << "ba";
-    QTest::newRow("empty pattern") << "abc"
-                                   << ""
-                                   << "x"
-                                   << "abc";
-    QTest::newRow("replacement not searched again") << "ab"
-                                                    << "a"
-                                                    << "aa"
-                                                    << "aab";
-    QTest::newRow("case matters") << "Aa"
-                                  << "a"
-                                  << "x"
-                                  << "Ax";
-    QTest::newRow("line breaks") << "a/nb/n"
-                                 << "/n"
-                                 << "\r\n"
-                                 << "a\r\nb\r\n";
+    // clang-format off
+    QTest::newRow("no overlap") << "aaa" << "aa" << "b" << "ba";
+    QTest::newRow("empty pattern") << "abc" << "" << "x" << "abc";
+    QTest::newRow("replacement not searched again") << "ab" << "a" << "aa" << "aab";
+    QTest::newRow("case matters") << "Aa" << "a" << "x" << "Ax";
+    QTest::newRow("line breaks") << "a/nb/n" << "/n" << "\r\n" << "a\r\nb\r\n";
+    // clang-format on
 }
 
 void TestFileUtil::replaceStr() {
@@ -285,16 +242,13 @@ void TestFileUtil::sameTextAnsi_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("ascii case") << "ABC"
-                                << "abc" << true;
-    QTest::newRow("accented case") << "\u00c9t\u00e9"
-                                   << "\u00e9t\u00e9" << false;
-    QTest::newRow("different length") << "abc"
-                                      << "ab" << false;
-    QTest::newRow("both empty") << ""
-                                << "" << true;
-    QTest::newRow("punctuation not folded") << "["
-                                            << "{" << false;
+    // clang-format off
+    QTest::newRow("ascii case") << "ABC" << "abc" << true;
+    QTest::newRow("accented case") << "\u00c9t\u00e9" << "\u00e9t\u00e9" << false;
+    QTest::newRow("different length") << "abc" << "ab" << false;
+    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("punctuation not folded") << "[" << "{" << false;
+    // clang-format on
 }
 
 void TestFileUtil::sameTextAnsi() {
@@ -315,18 +269,14 @@ void TestFileUtil::textInArray() {
 void TestFileUtil::includeSlash_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("root") << "/"
-                          << "/";
-    QTest::newRow("folder") << "/usr"
-                            << "/usr/";
-    QTest::newRow("already there") << "dir/"
-                                   << "dir/";
-    QTest::newRow("one letter is a folder name") << "c"
-                                                 << "c/";
-    QTest::newRow("backslash is part of the name") << "dir\\"
-                                                   << "dir\\/";
+    // clang-format off
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("folder") << "/usr" << "/usr/";
+    QTest::newRow("already there") << "dir/" << "dir/";
+    QTest::newRow("one letter is a folder name") << "c" << "c/";
+    QTest::newRow("backslash is part of the name") << "dir\\" << "dir\\/";
+    // clang-format on
 }
 
 void TestFileUtil::includeSlash() {
@@ -339,18 +289,14 @@ void TestFileUtil::includeSlash() {
 void TestFileUtil::excludeSlash_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("root keeps its slash") << "/"
-                                          << "/";
-    QTest::newRow("folder") << "/tmp/Temp/"
-                            << "/tmp/Temp";
-    QTest::newRow("no slash") << "/tmp"
-                              << "/tmp";
-    QTest::newRow("only one removed") << "a//"
-                                      << "a/";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("backslash is part of the name") << "a\\"
-                                                   << "a\\";
+    // clang-format off
+    QTest::newRow("root keeps its slash") << "/" << "/";
+    QTest::newRow("folder") << "/tmp/Temp/" << "/tmp/Temp";
+    QTest::newRow("no slash") << "/tmp" << "/tmp";
+    QTest::newRow("only one removed") << "a//" << "a/";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("backslash is part of the name") << "a\\" << "a\\";
+    // clang-format on
 }
 
 void TestFileUtil::excludeSlash() {
@@ -363,14 +309,12 @@ void TestFileUtil::excludeSlash() {
 void TestFileUtil::extractFolder_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("file in folder") << "/a/b.txt"
-                                    << "/a/";
-    QTest::newRow("bare name") << "b.txt"
-                               << "";
-    QTest::newRow("folder with slash") << "/a/b/"
-                                       << "/a/b/";
-    QTest::newRow("root file") << "/b"
-                               << "/";
+    // clang-format off
+    QTest::newRow("file in folder") << "/a/b.txt" << "/a/";
+    QTest::newRow("bare name") << "b.txt" << "";
+    QTest::newRow("folder with slash") << "/a/b/" << "/a/b/";
+    QTest::newRow("root file") << "/b" << "/";
+    // clang-format on
 }
 
 void TestFileUtil::extractFolder() {
@@ -382,20 +326,15 @@ void TestFileUtil::extractFolder() {
 void TestFileUtil::extractExtNoDot_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("upper case") << "Data.DB3"
-                                << "db3";
-    QTest::newRow("last extension") << "archive.tar.gz"
-                                    << "gz";
-    QTest::newRow("no dot") << "README"
-                            << "";
-    QTest::newRow("dot in folder only") << "/home/a.b/README"
-                                        << "";
-    QTest::newRow("path with extension") << "/home/a.b/x.Sqb"
-                                         << "sqb";
-    QTest::newRow("trailing dot") << "name."
-                                  << "";
-    QTest::newRow("only A to Z folded") << "x.\u00c4B"
-                                        << "\u00c4b";
+    // clang-format off
+    QTest::newRow("upper case") << "Data.DB3" << "db3";
+    QTest::newRow("last extension") << "archive.tar.gz" << "gz";
+    QTest::newRow("no dot") << "README" << "";
+    QTest::newRow("dot in folder only") << "/home/a.b/README" << "";
+    QTest::newRow("path with extension") << "/home/a.b/x.Sqb" << "sqb";
+    QTest::newRow("trailing dot") << "name." << "";
+    QTest::newRow("only A to Z folded") << "x.\u00c4B" << "\u00c4b";
+    // clang-format on
 }
 
 void TestFileUtil::extractExtNoDot() {
@@ -502,12 +441,12 @@ void TestFileUtil::shellOpenHandsUrlToDesktop_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("inWorkFolder");
     QTest::addColumn<QString>("expectedUrl"); // "%1" stands for the temporary folder
+    // clang-format off
     QTest::newRow("absolute file") << "%1/help.html" << false << "file://%1/help.html";
     QTest::newRow("file relative to work folder") << "help.html" << true << "file://%1/help.html";
-    QTest::newRow("web link") << "https://example.org/Form.php?Product=X" << false
-                              << "https://example.org/Form.php?Product=X";
-    QTest::newRow("mail link") << "mailto:someone@example.org?subject=Hi" << false
-                               << "mailto:someone@example.org?subject=Hi";
+    QTest::newRow("web link") << "https://example.org/Form.php?Product=X" << false << "https://example.org/Form.php?Product=X";
+    QTest::newRow("mail link") << "mailto:someone@example.org?subject=Hi" << false << "mailto:someone@example.org?subject=Hi";
+    // clang-format on
 }
 
 void TestFileUtil::shellOpenHandsUrlToDesktop() {

@@ -79,18 +79,14 @@ void TestFormPlacement::restoresStoredPlacement_data() {
     QTest::addColumn<QByteArray>("values"); // attributes of desktop\FileMainForm
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("maximized");
-    QTest::newRow("stored rect") << QByteArray("Rect=\"[100,50,400,300]\" Maximize=\"False\"")
-                                 << QRect(100, 50, 400, 300) << false;
-    QTest::newRow("stored and maximized")
-        << QByteArray("Rect=\"[100,50,400,300]\" Maximize=\"True\"") << QRect(100, 50, 400, 300) << true;
-    QTest::newRow("too narrow keeps bounds")
-        << QByteArray("Rect=\"[0,0,100,600]\" Maximize=\"True\"") << QRect(10, 20, 300, 200) << true;
-    QTest::newRow("too low keeps bounds")
-        << QByteArray("Rect=\"[0,0,600,100]\"") << QRect(10, 20, 300, 200) << false;
-    QTest::newRow("no rect takes default")
-        << QByteArray("Maximize=\"False\"") << QRect(120, 60, 500, 400) << false;
-    QTest::newRow("bad field takes default's")
-        << QByteArray("Rect=\"[100,x,400,300]\"") << QRect(100, 60, 400, 300) << false;
+    // clang-format off
+    QTest::newRow("stored rect") << QByteArray("Rect=\"[100,50,400,300]\" Maximize=\"False\"") << QRect(100, 50, 400, 300) << false;
+    QTest::newRow("stored and maximized") << QByteArray("Rect=\"[100,50,400,300]\" Maximize=\"True\"") << QRect(100, 50, 400, 300) << true;
+    QTest::newRow("too narrow keeps bounds") << QByteArray("Rect=\"[0,0,100,600]\" Maximize=\"True\"") << QRect(10, 20, 300, 200) << true;
+    QTest::newRow("too low keeps bounds") << QByteArray("Rect=\"[0,0,600,100]\"") << QRect(10, 20, 300, 200) << false;
+    QTest::newRow("no rect takes default") << QByteArray("Maximize=\"False\"") << QRect(120, 60, 500, 400) << false;
+    QTest::newRow("bad field takes default's") << QByteArray("Rect=\"[100,x,400,300]\"") << QRect(100, 60, 400, 300) << false;
+    // clang-format on
 }
 
 void TestFormPlacement::restoresStoredPlacement() {
@@ -107,13 +103,14 @@ void TestFormPlacement::restoresStoredPlacement() {
 void TestFormPlacement::keepsWindowOnScreen_data() {
     QTest::addColumn<TRect>("stored"); // left, top, width, height
     const QRect A = Available();
+    // clang-format off
     QTest::newRow("far right and down") << TRect{A.right() + 5000, A.bottom() + 5000, 400, 300};
     QTest::newRow("far left and up") << TRect{A.left() - 5000, A.top() - 5000, 400, 300};
     QTest::newRow("title bar above the screen") << TRect{A.left() + 10, A.top() - 250, 400, 300};
-    QTest::newRow("off the screen and larger than it")
-        << TRect{A.left() - 10 * A.width(), A.top() + 10, A.width() * 3, A.height() * 3};
+    QTest::newRow("off the screen and larger than it") << TRect{A.left() - 10 * A.width(), A.top() + 10, A.width() * 3, A.height() * 3};
     QTest::newRow("largest numbers") << TRect{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
     QTest::newRow("smallest numbers") << TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    // clang-format on
 }
 
 void TestFormPlacement::keepsWindowOnScreen() {

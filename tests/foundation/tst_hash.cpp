@@ -94,23 +94,19 @@ void TestHash::caseRules_data() {
     const auto exact = TKeyCaseRule::CaseSensitive;
     const auto fold = TKeyCaseRule::SimpleCaseFold;
     const auto w1252 = TKeyCaseRule::Windows1252Upper;
-    QTest::newRow("exact: same") << exact << "Server"
-                                 << "Server" << true;
-    QTest::newRow("exact: one letter differs in case") << exact << "Server"
-                                                       << "server" << false;
+    // clang-format off
+    QTest::newRow("exact: same") << exact << "Server" << "Server" << true;
+    QTest::newRow("exact: one letter differs in case") << exact << "Server" << "server" << false;
     QTest::newRow("exact: umlaut case") << exact << u"Ärger"_qs << u"ärger"_qs << false;
-    QTest::newRow("fold: ASCII mix") << fold << "Server"
-                                     << "sERVER" << true;
+    QTest::newRow("fold: ASCII mix") << fold << "Server" << "sERVER" << true;
     QTest::newRow("fold: Latin-1") << fold << u"Ärger"_qs << u"äRGER"_qs << true;
     QTest::newRow("fold: Cyrillic") << fold << u"Привет"_qs << u"пРИВЕТ"_qs << true;
     QTest::newRow("fold: Greek final sigma") << fold << u"ΟΔΟΣ"_qs << u"οδος"_qs << true;
     QTest::newRow("fold: long s is s") << fold << u"ſql"_qs << "SQL" << true;
     QTest::newRow("fold: sharp s is one unit") << fold << u"straße"_qs << "STRASSE" << false;
     QTest::newRow("fold: dotless i is not I") << fold << u"ı"_qs << "I" << false;
-    QTest::newRow("fold: other letters differ") << fold << "table"
-                                                << "tables" << false;
-    QTest::newRow("1252: ASCII mix") << w1252 << "Table"
-                                     << "tABLE" << true;
+    QTest::newRow("fold: other letters differ") << fold << "table" << "tables" << false;
+    QTest::newRow("1252: ASCII mix") << w1252 << "Table" << "tABLE" << true;
     QTest::newRow("1252: accented") << w1252 << u"café"_qs << u"CAFÉ"_qs << true;
     QTest::newRow("1252: oe ligature") << w1252 << u"œuvre"_qs << u"ŒUVRE"_qs << true;
     QTest::newRow("1252: s caron") << w1252 << u"šal"_qs << u"ŠAL"_qs << true;
@@ -119,6 +115,7 @@ void TestHash::caseRules_data() {
     QTest::newRow("1252: division is no letter") << w1252 << u"÷"_qs << u"×"_qs << false;
     QTest::newRow("1252: Cyrillic compares exactly") << w1252 << u"Привет"_qs << u"пРИВЕТ"_qs << false;
     QTest::newRow("1252: long s is not s") << w1252 << u"ſ"_qs << "S" << false;
+    // clang-format on
 }
 
 void TestHash::caseRules() {

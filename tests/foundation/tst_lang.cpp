@@ -124,23 +124,14 @@ void TestLang::lookup_data() {
     QTest::addColumn<QString>("index");
     QTest::addColumn<QString>("defaultText");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("index without regard to case") << "hello"
-                                                  << "x"
-                                                  << "Line 1\r\nLine 2";
-    QTest::newRow("ampersand ignored") << "&Hello"
-                                       << "x"
-                                       << "Line 1\r\nLine 2";
-    QTest::newRow("backslash line break") << "Two"
-                                          << ""
-                                          << "a\r\nb";
-    QTest::newRow("non-ASCII text") << "Greeting"
-                                    << "" << QStringLiteral("Gr\u00FC\u00DF dich");
-    QTest::newRow("missing index keeps its default") << "Absent"
-                                                     << "Default /n text"
-                                                     << "Default /n text";
-    QTest::newRow("missing index, no default") << "Absent"
-                                               << ""
-                                               << "Absent";
+    // clang-format off
+    QTest::newRow("index without regard to case") << "hello" << "x" << "Line 1\r\nLine 2";
+    QTest::newRow("ampersand ignored") << "&Hello" << "x" << "Line 1\r\nLine 2";
+    QTest::newRow("backslash line break") << "Two" << "" << "a\r\nb";
+    QTest::newRow("non-ASCII text") << "Greeting" << "" << QStringLiteral("Gr\u00FC\u00DF dich");
+    QTest::newRow("missing index keeps its default") << "Absent" << "Default /n text" << "Default /n text";
+    QTest::newRow("missing index, no default") << "Absent" << "" << "Absent";
+    // clang-format on
 }
 
 void TestLang::lookup() {
@@ -173,20 +164,14 @@ void TestLang::sectionsMerge_data() {
     const QByteArray second =
         "<Messages><Item Name=\"A\" value=\"second A\"/><Item Name=\"C\" value=\"second C\"/></Messages>";
     const QByteArray common = "<Common><Item Name=\"File\" value=\"Datei\"/></Common>";
-    QTest::newRow("Common first: third section merged") << common + first + second << "C"
-                                                        << "second C";
-    QTest::newRow("Common last: second section merged too") << first + second + common << "C"
-                                                            << "second C";
-    QTest::newRow("first section wins") << first + second + common << "A"
-                                        << "first A";
-    QTest::newRow("first section wins, Common first") << common + first + second << "A"
-                                                      << "first A";
-    QTest::newRow("three sections") << first + second +
-                                           "<Messages><Item Name=\"D\" value=\"third D\"/></Messages>"
-                                    << "D"
-                                    << "third D";
-    QTest::newRow("only a later section") << "<Other/>" + second << "C"
-                                          << "second C";
+    // clang-format off
+    QTest::newRow("Common first: third section merged") << common + first + second << "C" << "second C";
+    QTest::newRow("Common last: second section merged too") << first + second + common << "C" << "second C";
+    QTest::newRow("first section wins") << first + second + common << "A" << "first A";
+    QTest::newRow("first section wins, Common first") << common + first + second << "A" << "first A";
+    QTest::newRow("three sections") << first + second + "<Messages><Item Name=\"D\" value=\"third D\"/></Messages>" << "D" << "third D";
+    QTest::newRow("only a later section") << "<Other/>" + second << "C" << "second C";
+    // clang-format on
 }
 
 void TestLang::sectionsMerge() {
@@ -228,18 +213,14 @@ void TestLang::languageFileNames_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("language"); // the language that ends up chosen
     QTest::addColumn<QString>("loaded");   // the file the message comes from; empty: none loaded
-    QTest::newRow("upper-case extension") << QStringList{"Deutsch.XML"} << "Deutsch"
-                                          << "Deutsch.XML";
-    QTest::newRow("lower-case extension") << QStringList{"Deutsch.xml"} << "Deutsch"
-                                          << "Deutsch.xml";
-    QTest::newRow("upper-case extension first") << QStringList{"Deutsch.xml", "Deutsch.XML"} << "Deutsch"
-                                                << "Deutsch.XML";
-    QTest::newRow("other extension spelling") << QStringList{"Deutsch.Xml"} << "English"
-                                              << "";
-    QTest::newRow("language name compares exactly") << QStringList{"deutsch.xml"} << "English"
-                                                    << "";
-    QTest::newRow("English in lower-case extension") << QStringList{"English.xml"} << "English"
-                                                     << "English.xml";
+    // clang-format off
+    QTest::newRow("upper-case extension") << QStringList{"Deutsch.XML"} << "Deutsch" << "Deutsch.XML";
+    QTest::newRow("lower-case extension") << QStringList{"Deutsch.xml"} << "Deutsch" << "Deutsch.xml";
+    QTest::newRow("upper-case extension first") << QStringList{"Deutsch.xml", "Deutsch.XML"} << "Deutsch" << "Deutsch.XML";
+    QTest::newRow("other extension spelling") << QStringList{"Deutsch.Xml"} << "English" << "";
+    QTest::newRow("language name compares exactly") << QStringList{"deutsch.xml"} << "English" << "";
+    QTest::newRow("English in lower-case extension") << QStringList{"English.xml"} << "English" << "English.xml";
+    // clang-format on
 }
 
 void TestLang::languageFileNames() {
@@ -264,13 +245,12 @@ void TestLang::declaredEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("charset");
-    QTest::newRow("windows-1251") << QByteArray("windows-1251") << QByteArray("\xC0\xE1")
-                                  << QStringLiteral("\u0410\u0431") << 204;
+    // clang-format off
+    QTest::newRow("windows-1251") << QByteArray("windows-1251") << QByteArray("\xC0\xE1") << QStringLiteral("\u0410\u0431") << 204;
     QTest::newRow("koi8-r") << QByteArray("KOI8-R") << QByteArray("\xE1") << QStringLiteral("\u0410") << 1;
-    QTest::newRow("code page of the table only")
-        << QByteArray("windows-932") << QByteArray("\x82\xA0") << QStringLiteral("\u3042") << 128;
-    QTest::newRow("utf-8 beyond 16 bits")
-        << QByteArray("utf-8") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600") << 1;
+    QTest::newRow("code page of the table only") << QByteArray("windows-932") << QByteArray("\x82\xA0") << QStringLiteral("\u3042") << 128;
+    QTest::newRow("utf-8 beyond 16 bits") << QByteArray("utf-8") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600") << 1;
+    // clang-format on
 }
 
 void TestLang::declaredEncoding() {
@@ -324,18 +304,15 @@ void TestLang::byteOrderMarkDecides() {
 void TestLang::commonTexts_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("colon kept") << "File:"
-                                << "Datei:";
+    // clang-format off
+    QTest::newRow("colon kept") << "File:" << "Datei:";
     QTest::newRow("dots kept") << "Open..." << QStringLiteral("\u00D6ffnen...");
     QTest::newRow("mixed run kept") << "Open.:" << QStringLiteral("\u00D6ffnen.:");
-    QTest::newRow("ampersand ignored in the lookup") << "&File"
-                                                     << "Datei";
-    QTest::newRow("no line-break expansion") << "Note"
-                                             << "a/nb";
-    QTest::newRow("no item") << "Close"
-                             << "Close";
-    QTest::newRow("only dots") << "..."
-                               << "...";
+    QTest::newRow("ampersand ignored in the lookup") << "&File" << "Datei";
+    QTest::newRow("no line-break expansion") << "Note" << "a/nb";
+    QTest::newRow("no item") << "Close" << "Close";
+    QTest::newRow("only dots") << "..." << "...";
+    // clang-format on
 }
 
 void TestLang::commonTexts() {

@@ -293,29 +293,16 @@ void TestMessageBus::changesDuringDelivery_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     const QStringList abc{"A", "B", "C"};
-    QTest::newRow("unsubscribes itself")
-        << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C"
-        << "B C";
-    QTest::newRow("unsubscribes a later one")
-        << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"C"} << "A B"
-        << "A B";
-    QTest::newRow("unsubscribes an earlier one")
-        << abc << "C" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C"
-        << "B C";
-    QTest::newRow("only subscriber leaves")
-        << QStringList{"A"} << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A"
-        << "";
-    QTest::newRow("frees later subscribers")
-        << abc << "A" << DeliveryChange::Free << QStringList{"B", "C"} << "A"
-        << "A";
-    QTest::newRow("frees itself") << abc << "B" << DeliveryChange::Free << QStringList{"B"} << "A B C"
-                                  << "A C";
-    QTest::newRow("subscribes a new one")
-        << abc << "B" << DeliveryChange::Subscribe << QStringList{"D"} << "A B C"
-        << "A B C D";
-    QTest::newRow("empties the subject, then subscribes anew")
-        << abc << "A" << DeliveryChange::FreeOrSubscribe << QStringList{"A", "B", "C", "D"} << "A"
-        << "D";
+    // clang-format off
+    QTest::newRow("unsubscribes itself") << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C" << "B C";
+    QTest::newRow("unsubscribes a later one") << abc << "A" << DeliveryChange::Unsubscribe << QStringList{"C"} << "A B" << "A B";
+    QTest::newRow("unsubscribes an earlier one") << abc << "C" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A B C" << "B C";
+    QTest::newRow("only subscriber leaves") << QStringList{"A"} << "A" << DeliveryChange::Unsubscribe << QStringList{"A"} << "A" << "";
+    QTest::newRow("frees later subscribers") << abc << "A" << DeliveryChange::Free << QStringList{"B", "C"} << "A" << "A";
+    QTest::newRow("frees itself") << abc << "B" << DeliveryChange::Free << QStringList{"B"} << "A B C" << "A C";
+    QTest::newRow("subscribes a new one") << abc << "B" << DeliveryChange::Subscribe << QStringList{"D"} << "A B C" << "A B C D";
+    QTest::newRow("empties the subject, then subscribes anew") << abc << "A" << DeliveryChange::FreeOrSubscribe << QStringList{"A", "B", "C", "D"} << "A" << "D";
+    // clang-format on
 }
 
 void TestMessageBus::changesDuringDelivery() {

@@ -233,44 +233,21 @@ void TestUtils::gradient_data() {
     QTest::addColumn<Probes>("probes"); // relative to the rectangle's top left corner
 
     // Twenty rows, one band each: red runs 0, 13, ... 255 (MulDiv(i, 255, 19)).
-    QTest::newRow("one-pixel bands") << TRect{2, 3, 12, 23} << kBlack << kRed << 0 << 255
-                                     << Probes{{{0, 0}, kBlack},
-                                               {{9, 1}, RGB(13, 0, 0)},
-                                               {{5, 10}, RGB(134, 0, 0)},
-                                               {{0, 19}, kRed}};
-    QTest::newRow("bands and a rest strip") << TRect{1, 1, 5, 301} << kBlack << kRed << 0 << 255
-                                            << Probes{{{0, 0}, kBlack},
-                                                      {{3, 1}, RGB(1, 0, 0)},
-                                                      {{0, 254}, kRed},
-                                                      {{0, 255}, kRed},
-                                                      {{3, 299}, kRed}};
-    QTest::newRow("reversed") << TRect{2, 3, 12, 23} << kBlack << kRed << 1 << 255
-                              << Probes{{{0, 0}, kRed}, {{0, 19}, kBlack}};
+    // clang-format off
+    QTest::newRow("one-pixel bands") << TRect{2, 3, 12, 23} << kBlack << kRed << 0 << 255 << Probes{{{0, 0}, kBlack}, {{9, 1}, RGB(13, 0, 0)}, {{5, 10}, RGB(134, 0, 0)}, {{0, 19}, kRed}};
+    QTest::newRow("bands and a rest strip") << TRect{1, 1, 5, 301} << kBlack << kRed << 0 << 255 << Probes{{{0, 0}, kBlack}, {{3, 1}, RGB(1, 0, 0)}, {{0, 254}, kRed}, {{0, 255}, kRed}, {{3, 299}, kRed}};
+    QTest::newRow("reversed") << TRect{2, 3, 12, 23} << kBlack << kRed << 1 << 255 << Probes{{{0, 0}, kRed}, {{0, 19}, kBlack}};
     // Seven columns in three bands of two: the middle is 101/2 rounded away from zero, the last column
     // is the rest strip in the end colour.
-    QTest::newRow("left to right") << TRect{0, 0, 7, 4} << kBlack << kBlue << 2 << 3
-                                   << Probes{{{0, 0}, kBlack},
-                                             {{1, 3}, kBlack},
-                                             {{2, 0}, RGB(0, 0, 51)},
-                                             {{4, 0}, kBlue},
-                                             {{6, 3}, kBlue}};
-    QTest::newRow("right to left") << TRect{0, 0, 7, 4} << kBlack << kBlue << 3 << 3
-                                   << Probes{{{0, 0}, kBlue},
-                                             {{3, 0}, RGB(0, 0, 50)},
-                                             {{5, 3}, kBlack},
-                                             {{6, 0}, kBlack}};
-    QTest::newRow("one band is colour 1")
-        << TRect{0, 0, 5, 5} << kBlue << kRed << 0 << 1 << Probes{{{0, 0}, kBlue}, {{4, 4}, kBlue}};
-    QTest::newRow("zero bands is colour 1")
-        << TRect{0, 0, 5, 5} << kBlue << kRed << 2 << 0 << Probes{{{0, 0}, kBlue}, {{4, 4}, kBlue}};
-    QTest::newRow("one pixel high is the end colour")
-        << TRect{0, 0, 5, 1} << kBlack << kRed << 0 << 255 << Probes{{{0, 0}, kRed}, {{4, 0}, kRed}};
-    QTest::newRow("empty rectangle paints nothing")
-        << TRect{3, 3, 3, 9} << kBlack << kRed << 0 << 255 << Probes{};
-    QTest::newRow("upside-down rectangle paints nothing")
-        << TRect{3, 9, 8, 3} << kBlack << kRed << 0 << 255 << Probes{};
-    QTest::newRow("scheme colour resolved")
-        << TRect{0, 0, 2, 2} << clWindow << clWindow << 0 << 255 << Probes{{{0, 0}, ColorToRGB(clWindow)}};
+    QTest::newRow("left to right") << TRect{0, 0, 7, 4} << kBlack << kBlue << 2 << 3 << Probes{{{0, 0}, kBlack}, {{1, 3}, kBlack}, {{2, 0}, RGB(0, 0, 51)}, {{4, 0}, kBlue}, {{6, 3}, kBlue}};
+    QTest::newRow("right to left") << TRect{0, 0, 7, 4} << kBlack << kBlue << 3 << 3 << Probes{{{0, 0}, kBlue}, {{3, 0}, RGB(0, 0, 50)}, {{5, 3}, kBlack}, {{6, 0}, kBlack}};
+    QTest::newRow("one band is colour 1") << TRect{0, 0, 5, 5} << kBlue << kRed << 0 << 1 << Probes{{{0, 0}, kBlue}, {{4, 4}, kBlue}};
+    QTest::newRow("zero bands is colour 1") << TRect{0, 0, 5, 5} << kBlue << kRed << 2 << 0 << Probes{{{0, 0}, kBlue}, {{4, 4}, kBlue}};
+    QTest::newRow("one pixel high is the end colour") << TRect{0, 0, 5, 1} << kBlack << kRed << 0 << 255 << Probes{{{0, 0}, kRed}, {{4, 0}, kRed}};
+    QTest::newRow("empty rectangle paints nothing") << TRect{3, 3, 3, 9} << kBlack << kRed << 0 << 255 << Probes{};
+    QTest::newRow("upside-down rectangle paints nothing") << TRect{3, 9, 8, 3} << kBlack << kRed << 0 << 255 << Probes{};
+    QTest::newRow("scheme colour resolved") << TRect{0, 0, 2, 2} << clWindow << clWindow << 0 << 255 << Probes{{{0, 0}, ColorToRGB(clWindow)}};
+    // clang-format on
 }
 
 void TestUtils::gradient() {

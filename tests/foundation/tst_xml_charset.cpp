@@ -60,12 +60,11 @@ void TestXmlCharset::conversions_data() {
     QTest::addColumn<int>("charset");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("1251 Cyrillic A") << 204 << QByteArray("\xC0") << QString(QChar(0x0410));
-    QTest::newRow("1251 word") << 204 << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")
-                               << QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    QTest::newRow("1251 word") << 204 << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
     QTest::newRow("932 double byte") << 128 << QByteArray("\x82\xA0") << QString(QChar(0x3042));
-    QTest::newRow("932 mixed") << 128 << QByteArray("a\x82\xA0\xB1")
-                               << QString::fromUtf8("a\xE3\x81\x82\xEF\xBD\xB1");
+    QTest::newRow("932 mixed") << 128 << QByteArray("a\x82\xA0\xB1") << QString::fromUtf8("a\xE3\x81\x82\xEF\xBD\xB1");
     QTest::newRow("1252 euro") << 0 << QByteArray("\x80") << QString(QChar(0x20AC));
     QTest::newRow("1252 unassigned byte") << 0 << QByteArray("a\x81") << QString::fromLatin1("a\x81");
     QTest::newRow("1250") << 238 << QByteArray("\x8A") << QString(QChar(0x0160));
@@ -78,15 +77,12 @@ void TestXmlCharset::conversions_data() {
     QTest::newRow("1256") << 178 << QByteArray("\xC7") << QString(QChar(0x0627));
     QTest::newRow("1257") << 186 << QByteArray("\xC0") << QString(QChar(0x0104));
     QTest::newRow("1361") << 130 << QByteArray("\x88\x61") << QString(QChar(0xAC00));
-    QTest::newRow("1255 keeps the last letter")
-        << 177 << QByteArray("\xE0\xE1") << QString::fromUtf16(u"\u05D0\u05D1");
-    QTest::newRow("1255 letter and point stay two characters")
-        << 177 << QByteArray("\xF9\xD1") << QString::fromUtf16(u"\u05E9\u05C1");
-    QTest::newRow("unknown charset is the system code page")
-        << 77 << QByteArray("\xC3\xA9") << QString::fromUtf8("\xC3\xA9");
-    QTest::newRow("truncated double byte")
-        << 128 << QByteArray("a\x82") << QString::fromUtf8("a\xEF\xBF\xBD");
+    QTest::newRow("1255 keeps the last letter") << 177 << QByteArray("\xE0\xE1") << QString::fromUtf16(u"\u05D0\u05D1");
+    QTest::newRow("1255 letter and point stay two characters") << 177 << QByteArray("\xF9\xD1") << QString::fromUtf16(u"\u05E9\u05C1");
+    QTest::newRow("unknown charset is the system code page") << 77 << QByteArray("\xC3\xA9") << QString::fromUtf8("\xC3\xA9");
+    QTest::newRow("truncated double byte") << 128 << QByteArray("a\x82") << QString::fromUtf8("a\xEF\xBF\xBD");
     QTest::newRow("empty") << 204 << QByteArray() << QString();
+    // clang-format on
 }
 
 void TestXmlCharset::conversions() {

@@ -72,18 +72,12 @@ void TestXmlModel::getNodePath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QString>("found");
-    QTest::newRow("empty") << ""
-                           << ""
-                           << "";
-    QTest::newRow("separators only") << "\\\\\\"
-                                     << ""
-                                     << "";
-    QTest::newRow("two parts") << "a\\b"
-                               << "a{b}"
-                               << "b";
-    QTest::newRow("separators skipped") << "\\a\\\\b\\"
-                                        << "a{b}"
-                                        << "b";
+    // clang-format off
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("separators only") << "\\\\\\" << "" << "";
+    QTest::newRow("two parts") << "a\\b" << "a{b}" << "b";
+    QTest::newRow("separators skipped") << "\\a\\\\b\\" << "a{b}" << "b";
+    // clang-format on
 }
 
 void TestXmlModel::getNodePath() {
@@ -118,17 +112,14 @@ void TestXmlModel::attributeLookupStripsAmpersands_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("found");
-    QTest::newRow("accelerator") << "Open"
-                                 << "&Open" << true;
-    QTest::newRow("double ampersand keeps one") << "Save && Exit"
-                                                << "&Save && Exit" << true;
-    QTest::newRow("single ampersand on both sides") << "Save & Exit"
-                                                    << "Save & Exit" << true;
-    QTest::newRow("A-Z fold") << "open"
-                              << "OPEN" << true;
-    QTest::newRow("different") << "Open"
-                               << "Close" << false;
+    // clang-format off
+    QTest::newRow("accelerator") << "Open" << "&Open" << true;
+    QTest::newRow("double ampersand keeps one") << "Save && Exit" << "&Save && Exit" << true;
+    QTest::newRow("single ampersand on both sides") << "Save & Exit" << "Save & Exit" << true;
+    QTest::newRow("A-Z fold") << "open" << "OPEN" << true;
+    QTest::newRow("different") << "Open" << "Close" << false;
     QTest::newRow("absent reads as empty") << QString() << "" << true;
+    // clang-format on
 }
 
 void TestXmlModel::attributeLookupStripsAmpersands() {
@@ -147,16 +138,13 @@ void TestXmlModel::attributeLookupStripsAmpersands() {
 void TestXmlModel::stripAmpersands_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("single") << "&File"
-                            << "File";
-    QTest::newRow("pair keeps one") << "a&&b"
-                                    << "a&b";
-    QTest::newRow("three") << "a&&&b"
-                           << "a&b";
-    QTest::newRow("four") << "&&&&"
-                          << "&&";
-    QTest::newRow("at the end") << "x&"
-                                << "x";
+    // clang-format off
+    QTest::newRow("single") << "&File" << "File";
+    QTest::newRow("pair keeps one") << "a&&b" << "a&b";
+    QTest::newRow("three") << "a&&&b" << "a&b";
+    QTest::newRow("four") << "&&&&" << "&&";
+    QTest::newRow("at the end") << "x&" << "x";
+    // clang-format on
 }
 
 void TestXmlModel::stripAmpersands() {
@@ -520,9 +508,10 @@ void TestXmlModel::readersAreConst() {
 void TestXmlModel::copyNodeUpdatesInPlace_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("with a Name attribute")
-        << QByteArray("<f Name=\"x\" v=\"1\"><c/></f>") << "f[Name=x;v=1]{c}";
+    // clang-format off
+    QTest::newRow("with a Name attribute") << QByteArray("<f Name=\"x\" v=\"1\"><c/></f>") << "f[Name=x;v=1]{c}";
     QTest::newRow("without one") << QByteArray("<f v=\"1\">t</f>") << "f[v=1]=t";
+    // clang-format on
 }
 
 void TestXmlModel::copyNodeUpdatesInPlace() {

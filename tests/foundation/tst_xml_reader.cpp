@@ -38,38 +38,30 @@ void TestXmlReader::tree_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("tree");
 
-    QTest::newRow("elements and attributes")
-        << QByteArray("<a x=\"1\"><b y=\"2\">v</b><c/></a>") << "a[x=1]{b[y=2]=v c}";
-    QTest::newRow("single-quoted value runs to the next delimiter")
-        << QByteArray("<a x='1 2' y=\"3\"/>") << "a[x='1;y=3]";
+    // clang-format off
+    QTest::newRow("elements and attributes") << QByteArray("<a x=\"1\"><b y=\"2\">v</b><c/></a>") << "a[x=1]{b[y=2]=v c}";
+    QTest::newRow("single-quoted value runs to the next delimiter") << QByteArray("<a x='1 2' y=\"3\"/>") << "a[x='1;y=3]";
     QTest::newRow("duplicate attributes are both kept") << QByteArray("<a x=\"1\" X=\"2\"/>") << "a[x=1;X=2]";
     QTest::newRow("bare word is dropped") << QByteArray("<a b c=\"1\" d/>") << "a[c=1]";
-    QTest::newRow("unquoted value keeps a second equals sign")
-        << QByteArray("<a x=a=b y=2>t</a>") << "a[x=a=b;y=2]=t";
+    QTest::newRow("unquoted value keeps a second equals sign") << QByteArray("<a x=a=b y=2>t</a>") << "a[x=a=b;y=2]=t";
     QTest::newRow("slash inside a word") << QByteArray("<a x=1/2/>") << "a[x=1/2]";
     QTest::newRow("end tag closes up to an ancestor") << QByteArray("<a><b><c>v</a><d/>") << "a{b{c=v}} d";
-    QTest::newRow("end tag matching nothing returns to the root")
-        << QByteArray("<a><b></zz><c/>") << "a{b} c";
+    QTest::newRow("end tag matching nothing returns to the root") << QByteArray("<a><b></zz><c/>") << "a{b} c";
     QTest::newRow("end tags match without regard to case") << QByteArray("<Ab><b></aB><c/>") << "Ab{b} c";
-    QTest::newRow("non-ASCII names match by case folding")
-        << QByteArray("<\xC3\x84x><b></\xC3\xA4X><c/>") << QString::fromUtf8("\xC3\x84x{b} c");
+    QTest::newRow("non-ASCII names match by case folding") << QByteArray("<\xC3\x84x><b></\xC3\xA4X><c/>") << QString::fromUtf8("\xC3\x84x{b} c");
     QTest::newRow("last text run wins") << QByteArray("<a>one<b/>two</a>") << "a=two{b}";
     QTest::newRow("blank text is passed over") << QByteArray("<a>x<b/>   </a>") << "a=x{b}";
     QTest::newRow("text with a tab replaces the value") << QByteArray("<a>x<b/>\t</a>") << "a{b}";
     QTest::newRow("slash-gt in text ends the element") << QByteArray("<a>x/><b/></a>") << "a=x b";
     QTest::newRow("slash-gt at the top level leaves the root current") << QByteArray("x/></a><b/>") << "b";
-    QTest::newRow("value ending in a slash keeps its end tag")
-        << QByteArray("<a>http://x/</a><b>/</b><c>x/<d/></c>") << "a=http://x/ b=/ c=x/{d}";
+    QTest::newRow("value ending in a slash keeps its end tag") << QByteArray("<a>http://x/</a><b>/</b><c>x/<d/></c>") << "a=http://x/ b=/ c=x/{d}";
     QTest::newRow("stray gt is text") << QByteArray("<a>></a>") << "a=>";
-    QTest::newRow("entities are decoded on preparation")
-        << QByteArray("<a x=\"&lt;&#65;&#x42;&quot;\">a &amp; b&nbsp;</a>") << "a[x=<AB\"]=a & b";
-    QTest::newRow("declaration attributes do not reach the next tag")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><a b=\"1\"/>") << "a[b=1]";
+    QTest::newRow("entities are decoded on preparation") << QByteArray("<a x=\"&lt;&#65;&#x42;&quot;\">a &amp; b&nbsp;</a>") << "a[x=<AB\"]=a & b";
+    QTest::newRow("declaration attributes do not reach the next tag") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><a b=\"1\"/>") << "a[b=1]";
     QTest::newRow("doctype is passed over") << QByteArray("<!DOCTYPE x y><a/>") << "a";
     QTest::newRow("question mark in a tag name passes it over") << QByteArray("<a?b c=\"1\"/><d/>") << "d";
     QTest::newRow("comments") << QByteArray("<!-- top --><a><!--in--></a>") << "!--top a{!--in}";
-    QTest::newRow("comment ending in a dash runs on")
-        << QByteArray("<!--x---><a/><!--y--><b/>") << "!--x---><a/><!--y b";
+    QTest::newRow("comment ending in a dash runs on") << QByteArray("<!--x---><a/><!--y--><b/>") << "!--x---><a/><!--y b";
     QTest::newRow("empty comment ends the reading") << QByteArray("<a/><!----><b/>") << "a !--";
     QTest::newRow("end tag without a name ends the reading") << QByteArray("<a></><b/>") << "a";
     QTest::newRow("end tag lt-slash-space ends the reading") << QByteArray("<a></ a><b/>") << "a";
@@ -77,6 +69,7 @@ void TestXmlReader::tree_data() {
     QTest::newRow("unclosed elements stay open") << QByteArray("<a><b><c>") << "a{b{c}}";
     QTest::newRow("unterminated quote") << QByteArray("<a x=\"1") << "a[x=1]";
     QTest::newRow("empty text") << QByteArray() << "";
+    // clang-format on
 }
 
 void TestXmlReader::tree() {
@@ -94,15 +87,11 @@ void TestXmlReader::rawValues_data() {
     QTest::addColumn<QString>("preparedAttr");
     QTest::addColumn<QString>("preparedValue");
 
-    QTest::newRow("entities") << QByteArray("<a x=\" &amp;lt; \"> &#65; </a>") << " &amp;lt; "
-                              << "&lt;"
-                              << "A";
-    QTest::newRow("attribute trimmed before decoding") << QByteArray("<a x=\"&#32;y\">&#32;z</a>") << "&#32;y"
-                                                       << " y"
-                                                       << "z";
-    QTest::newRow("attribute across lines") << QByteArray("<a x=\"1\r\n2\n3\"/>") << "1  2 3"
-                                            << "1  2 3"
-                                            << "";
+    // clang-format off
+    QTest::newRow("entities") << QByteArray("<a x=\" &amp;lt; \"> &#65; </a>") << " &amp;lt; " << "&lt;" << "A";
+    QTest::newRow("attribute trimmed before decoding") << QByteArray("<a x=\"&#32;y\">&#32;z</a>") << "&#32;y" << " y" << "z";
+    QTest::newRow("attribute across lines") << QByteArray("<a x=\"1\r\n2\n3\"/>") << "1  2 3" << "1  2 3" << "";
+    // clang-format on
 }
 
 void TestXmlReader::rawValues() {
@@ -122,11 +111,12 @@ void TestXmlReader::rawValues() {
 void TestXmlReader::encodingDeclaration_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("encoding");
-    QTest::newRow("declared") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a/>")
-                              << "windows-1251";
+    // clang-format off
+    QTest::newRow("declared") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a/>") << "windows-1251";
     QTest::newRow("name folds case") << QByteArray("<?xml ENCODING=\"koi8-r\"?><a/>") << "koi8-r";
     QTest::newRow("no declaration") << QByteArray("<a encoding=\"x\"/>") << "";
     QTest::newRow("not in a doctype") << QByteArray("<!DOCTYPE encoding=\"x\"><a/>") << "";
+    // clang-format on
 }
 
 void TestXmlReader::encodingDeclaration() {
@@ -141,37 +131,25 @@ void TestXmlReader::encodingDeclaration() {
 void TestXmlReader::decode_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("double escape decodes once") << "a &amp;lt; b"
-                                                << "a &lt; b";
-    QTest::newRow("numbers") << "&#65;&#x42;&#X43;&#$44;&#0x45;"
-                             << "ABCDE";
-    QTest::newRow("number above 255 stays") << "&#300;"
-                                            << "&#300;";
-    QTest::newRow("huge number does not overflow") << "&#99999999999999999999999;x"
-                                                   << "&#99999999999999999999999;x";
-    QTest::newRow("huge hex number does not overflow") << "&#xFFFFFFFFFFFFFFFFFF1;"
-                                                       << "&#xFFFFFFFFFFFFFFFFFF1;";
+    // clang-format off
+    QTest::newRow("double escape decodes once") << "a &amp;lt; b" << "a &lt; b";
+    QTest::newRow("numbers") << "&#65;&#x42;&#X43;&#$44;&#0x45;" << "ABCDE";
+    QTest::newRow("number above 255 stays") << "&#300;" << "&#300;";
+    QTest::newRow("huge number does not overflow") << "&#99999999999999999999999;x" << "&#99999999999999999999999;x";
+    QTest::newRow("huge hex number does not overflow") << "&#xFFFFFFFFFFFFFFFFFF1;" << "&#xFFFFFFFFFFFFFFFFFF1;";
     QTest::newRow("negative number keeps its low 8 bits") << "&#-191;" << QString(QChar(0x41));
     QTest::newRow("no digits is 0") << "&#;" << QString(QChar(0));
-    QTest::newRow("number ends at a non-digit") << "&#66x;z"
-                                                << "Bz";
-    QTest::newRow("number without a semicolon runs to the end") << "a&#67"
-                                                                << "aC";
-    QTest::newRow("unknown reference drops the ampersand") << "R&D"
-                                                           << "RD";
-    QTest::newRow("names match with regard to case") << "&LT;"
-                                                     << "LT;";
-    QTest::newRow("partial names") << "&am;&g &l"
-                                   << "am;g l";
-    QTest::newRow("ampersand at the end") << "x&"
-                                          << "x";
-    QTest::newRow("nbsp is a plain space") << "a&nbsp;b"
-                                           << "a b";
+    QTest::newRow("number ends at a non-digit") << "&#66x;z" << "Bz";
+    QTest::newRow("number without a semicolon runs to the end") << "a&#67" << "aC";
+    QTest::newRow("unknown reference drops the ampersand") << "R&D" << "RD";
+    QTest::newRow("names match with regard to case") << "&LT;" << "LT;";
+    QTest::newRow("partial names") << "&am;&g &l" << "am;g l";
+    QTest::newRow("ampersand at the end") << "x&" << "x";
+    QTest::newRow("nbsp is a plain space") << "a&nbsp;b" << "a b";
     QTest::newRow("Latin-1 number") << "&#233;" << QString::fromUtf8("\xC3\xA9");
-    QTest::newRow("a number reads up to the next semicolon") << "&#999&#65;&#66;"
-                                                             << "&#999AB";
-    QTest::newRow("a number without a semicolon takes the rest") << "&#999&#65&#66"
-                                                                 << "&#999A";
+    QTest::newRow("a number reads up to the next semicolon") << "&#999&#65;&#66;" << "&#999AB";
+    QTest::newRow("a number without a semicolon takes the rest") << "&#999&#65&#66" << "&#999A";
+    // clang-format on
 }
 
 void TestXmlReader::decode() {

@@ -95,17 +95,14 @@ void TestXmlTyped::ordValues_data() {
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("text");
     QTest::addColumn<uint>("value");
-    QTest::newRow("by position, case folded") << "red,green;blue"
-                                              << "Green" << 1u;
-    QTest::newRow("last") << "red,green;blue"
-                          << "BLUE" << 2u;
-    QTest::newRow("unknown gives the default") << "red,green;blue"
-                                               << "purple" << 99u;
+    // clang-format off
+    QTest::newRow("by position, case folded") << "red,green;blue" << "Green" << 1u;
+    QTest::newRow("last") << "red,green;blue" << "BLUE" << 2u;
+    QTest::newRow("unknown gives the default") << "red,green;blue" << "purple" << 99u;
     QTest::newRow("absent gives the default") << "red,green;blue" << QString() << 99u;
-    QTest::newRow("spaces belong to the name") << "a, b"
-                                               << "b" << 99u;
-    QTest::newRow("non-ASCII letters fold")
-        << QString::fromUtf8("\xC3\xA9t\xC3\xA9,hiver") << QString::fromUtf8("\xC3\x89T\xC3\x89") << 0u;
+    QTest::newRow("spaces belong to the name") << "a, b" << "b" << 99u;
+    QTest::newRow("non-ASCII letters fold") << QString::fromUtf8("\xC3\xA9t\xC3\xA9,hiver") << QString::fromUtf8("\xC3\x89T\xC3\x89") << 0u;
+    // clang-format on
 }
 
 void TestXmlTyped::ordValues() {
@@ -205,19 +202,19 @@ void TestXmlTyped::readDate_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("value");
     const QDateTime today(QDate(2026, 3, 4), QTime(0, 0));
-    QTest::newRow("time alone is on day zero")
-        << "14:05:09" << QDateTime(TxmlNode::DayZero(), QTime(14, 5, 9));
+    // clang-format off
+    QTest::newRow("time alone is on day zero") << "14:05:09" << QDateTime(TxmlNode::DayZero(), QTime(14, 5, 9));
     QTest::newRow("bad time is midnight") << "13:61:00" << QDateTime(TxmlNode::DayZero(), QTime(0, 0));
     QTest::newRow("short time") << "7:5" << QDateTime(TxmlNode::DayZero(), QTime(7, 5));
     QTest::newRow("absent is today") << QString() << today;
     QTest::newRow("bad date is today") << "133199" << today;
     QTest::newRow("short date is today") << "0120" << today;
-    QTest::newRow("date from its last six characters")
-        << "xx063099" << QDateTime(QDate(1999, 6, 30), QTime(0, 0));
+    QTest::newRow("date from its last six characters") << "xx063099" << QDateTime(QDate(1999, 6, 30), QTime(0, 0));
     QTest::newRow("two-digit year near today") << "123145" << QDateTime(QDate(2045, 12, 31), QTime(0, 0));
     QTest::newRow("two-digit year in the past") << "123147" << QDateTime(QDate(1947, 12, 31), QTime(0, 0));
     QTest::newRow("date and bad time") << "012010 25:00:00" << QDateTime(QDate(2010, 1, 20), QTime(0, 0));
     QTest::newRow("bad date and time") << "xx 10:00:00" << QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+    // clang-format on
 }
 
 void TestXmlTyped::readDate() {

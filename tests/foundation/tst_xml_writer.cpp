@@ -97,9 +97,10 @@ void TestXmlWriter::goldenText() {
 void TestXmlWriter::emptyContainer_data() {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QByteArray>("text");
+    // clang-format off
     QTest::newRow("no encoding") << QString() << Lines({Head1, Head2});
-    QTest::newRow("encoding") << "windows-1251"
-                              << Lines({"<?xml version=\"1.0\" encoding=\"windows-1251\"?>", Head2});
+    QTest::newRow("encoding") << "windows-1251" << Lines({"<?xml version=\"1.0\" encoding=\"windows-1251\"?>", Head2});
+    // clang-format on
 }
 
 void TestXmlWriter::emptyContainer() {
@@ -113,13 +114,13 @@ void TestXmlWriter::singleNodeForms_data() {
     // One child of the container, built from a text read back through the reader.
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QByteArray>("line");
+    // clang-format off
     QTest::newRow("empty element") << QByteArray("<a/>") << QByteArray("  <a />");
     QTest::newRow("attributes only") << QByteArray("<a x=\"1\"/>") << QByteArray("  <a x=\"1\" />");
     QTest::newRow("value on one line") << QByteArray("<a x=\"1\">v</a>") << QByteArray("  <a x=\"1\">v</a>");
-    QTest::newRow("nbsp is written as a space")
-        << QByteArray("<a>x&nbsp;y</a>") << QByteArray("  <a>x y</a>");
-    QTest::newRow("entities written escaped once") << QByteArray("<a x=\"&amp;&quot;\">&lt;&amp;amp;</a>")
-                                                   << QByteArray("  <a x=\"&amp;&quot;\">&lt;&amp;amp;</a>");
+    QTest::newRow("nbsp is written as a space") << QByteArray("<a>x&nbsp;y</a>") << QByteArray("  <a>x y</a>");
+    QTest::newRow("entities written escaped once") << QByteArray("<a x=\"&amp;&quot;\">&lt;&amp;amp;</a>") << QByteArray("  <a x=\"&amp;&quot;\">&lt;&amp;amp;</a>");
+    // clang-format on
 }
 
 void TestXmlWriter::singleNodeForms() {
@@ -178,22 +179,12 @@ void TestXmlWriter::valuesOnTheWayBack_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("attrBack");
     QTest::addColumn<QString>("valueBack");
-    QTest::newRow("surrounding white space is trimmed") << " a "
-                                                        << "\t b \n"
-                                                        << "a"
-                                                        << "b";
-    QTest::newRow("line breaks") << "1\r\n2"
-                                 << "1\r\n2"
-                                 << "1  2"
-                                 << "1\r\n2";
-    QTest::newRow("trailing slash") << "/home/u/"
-                                    << "/home/u/"
-                                    << "/home/u/"
-                                    << "/home/u/";
-    QTest::newRow("markup characters") << "<&>\"'"
-                                       << "<&>\"'"
-                                       << "<&>\"'"
-                                       << "<&>\"'";
+    // clang-format off
+    QTest::newRow("surrounding white space is trimmed") << " a " << "\t b \n" << "a" << "b";
+    QTest::newRow("line breaks") << "1\r\n2" << "1\r\n2" << "1  2" << "1\r\n2";
+    QTest::newRow("trailing slash") << "/home/u/" << "/home/u/" << "/home/u/" << "/home/u/";
+    QTest::newRow("markup characters") << "<&>\"'" << "<&>\"'" << "<&>\"'" << "<&>\"'";
+    // clang-format on
 }
 
 void TestXmlWriter::valuesOnTheWayBack() {

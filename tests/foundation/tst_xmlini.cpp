@@ -201,39 +201,21 @@ void TestXMLIni::openKey_data() {
     QTest::addColumn<QString>("n");      // its attribute n
 
     const QString None = QStringLiteral("<none>");
-    QTest::newRow("existing") << None << "Desktop\\FileMainForm" << false << -1 << true
-                              << "Root\\Desktop\\FileMainForm"
-                              << "";
-    QTest::newRow("case ignored") << None << "desktop\\filemainform" << false << -1 << true
-                                  << "Root\\Desktop\\FileMainForm"
-                                  << "";
-    QTest::newRow("empty parts skipped") << None << "a\\\\b\\" << false << -1 << true << "Root\\a\\b"
-                                         << "";
-    QTest::newRow("empty path opens root") << "a"
-                                           << "" << false << -1 << true << "Root"
-                                           << "";
-    QTest::newRow("missing without create") << "a"
-                                            << "x\\y" << false << -1 << false << None << "";
-    QTest::newRow("missing with create") << None << "x\\y" << true << -1 << true << "Root\\x\\y"
-                                         << "";
-    QTest::newRow("leading slash continues from open key") << "a"
-                                                           << "\\b" << false << -1 << true << "Root\\a\\b"
-                                                           << "";
-    QTest::newRow("leading slash creates below open key") << "a"
-                                                          << "\\c" << true << -1 << true << "Root\\a\\c"
-                                                          << "";
-    QTest::newRow("no leading slash starts at root") << "a"
-                                                     << "b" << false << -1 << false << None << "";
-    QTest::newRow("lone slash keeps open key") << "a"
-                                               << "\\" << false << -1 << true << "Root\\a"
-                                               << "";
-    QTest::newRow("first of several") << None << "list\\entry" << false << -1 << true << "Root\\list\\entry"
-                                      << "0";
-    QTest::newRow("after position 0") << None << "list\\entry" << false << 0 << true << "Root\\list\\entry"
-                                      << "1";
-    QTest::newRow("after the last one, created")
-        << None << "list\\entry" << true << 2 << true << "Root\\list\\entry"
-        << "";
+    // clang-format off
+    QTest::newRow("existing") << None << "Desktop\\FileMainForm" << false << -1 << true << "Root\\Desktop\\FileMainForm" << "";
+    QTest::newRow("case ignored") << None << "desktop\\filemainform" << false << -1 << true << "Root\\Desktop\\FileMainForm" << "";
+    QTest::newRow("empty parts skipped") << None << "a\\\\b\\" << false << -1 << true << "Root\\a\\b" << "";
+    QTest::newRow("empty path opens root") << "a" << "" << false << -1 << true << "Root" << "";
+    QTest::newRow("missing without create") << "a" << "x\\y" << false << -1 << false << None << "";
+    QTest::newRow("missing with create") << None << "x\\y" << true << -1 << true << "Root\\x\\y" << "";
+    QTest::newRow("leading slash continues from open key") << "a" << "\\b" << false << -1 << true << "Root\\a\\b" << "";
+    QTest::newRow("leading slash creates below open key") << "a" << "\\c" << true << -1 << true << "Root\\a\\c" << "";
+    QTest::newRow("no leading slash starts at root") << "a" << "b" << false << -1 << false << None << "";
+    QTest::newRow("lone slash keeps open key") << "a" << "\\" << false << -1 << true << "Root\\a" << "";
+    QTest::newRow("first of several") << None << "list\\entry" << false << -1 << true << "Root\\list\\entry" << "0";
+    QTest::newRow("after position 0") << None << "list\\entry" << false << 0 << true << "Root\\list\\entry" << "1";
+    QTest::newRow("after the last one, created") << None << "list\\entry" << true << 2 << true << "Root\\list\\entry" << "";
+    // clang-format on
 }
 
 void TestXMLIni::openKey() {
@@ -257,16 +239,13 @@ void TestXMLIni::findKey_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("found") << "<none>"
-                           << "a\\b" << true << "Root\\a\\b";
-    QTest::newRow("stops on last found") << "<none>"
-                                         << "a\\x" << false << "Root\\a";
-    QTest::newRow("first part missing leaves root") << "a"
-                                                    << "x" << false << "Root";
-    QTest::newRow("relative") << "a"
-                              << "\\b" << true << "Root\\a\\b";
-    QTest::newRow("relative missing stays") << "a"
-                                            << "\\x" << false << "Root\\a";
+    // clang-format off
+    QTest::newRow("found") << "<none>" << "a\\b" << true << "Root\\a\\b";
+    QTest::newRow("stops on last found") << "<none>" << "a\\x" << false << "Root\\a";
+    QTest::newRow("first part missing leaves root") << "a" << "x" << false << "Root";
+    QTest::newRow("relative") << "a" << "\\b" << true << "Root\\a\\b";
+    QTest::newRow("relative missing stays") << "a" << "\\x" << false << "Root\\a";
+    // clang-format on
 }
 
 void TestXMLIni::findKey() {
@@ -399,25 +378,14 @@ void TestXMLIni::openKeyWithAttributes_data() {
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("attributes"); // of the open key
-    QTest::newRow("found by attribute, ascii-folded") << "list\\ENTRY"
-                                                      << "n=1" << false << true << "Root\\list\\entry"
-                                                      << "n=\"1\"";
-    QTest::newRow("missing without create") << "list\\entry"
-                                            << "n=7" << false << false << "<none>"
-                                            << "";
-    QTest::newRow("created under missing parent") << "servers\\server"
-                                                  << "name=db1" << true << true << "Root\\servers\\server"
-                                                  << "name=\"db1\"";
-    QTest::newRow("every line one attribute")
-        << "servers\\server"
-        << "name=db1\r\nclass=SQLite" << true << true << "Root\\servers\\server"
-        << "name=\"db1\" class=\"SQLite\"";
-    QTest::newRow("split at the first =") << "k"
-                                          << "path=a=b" << true << true << "Root\\k"
-                                          << "path=\"a=b\"";
-    QTest::newRow("relative, created below open key") << "\\c"
-                                                      << "n=2" << true << true << "Root\\a\\c"
-                                                      << "n=\"2\"";
+    // clang-format off
+    QTest::newRow("found by attribute, ascii-folded") << "list\\ENTRY" << "n=1" << false << true << "Root\\list\\entry" << "n=\"1\"";
+    QTest::newRow("missing without create") << "list\\entry" << "n=7" << false << false << "<none>" << "";
+    QTest::newRow("created under missing parent") << "servers\\server" << "name=db1" << true << true << "Root\\servers\\server" << "name=\"db1\"";
+    QTest::newRow("every line one attribute") << "servers\\server" << "name=db1\r\nclass=SQLite" << true << true << "Root\\servers\\server" << "name=\"db1\" class=\"SQLite\"";
+    QTest::newRow("split at the first =") << "k" << "path=a=b" << true << true << "Root\\k" << "path=\"a=b\"";
+    QTest::newRow("relative, created below open key") << "\\c" << "n=2" << true << true << "Root\\a\\c" << "n=\"2\"";
+    // clang-format on
 }
 
 void TestXMLIni::openKeyWithAttributes() {
@@ -752,20 +720,15 @@ void TestXMLIni::moveKey() {
 void TestXMLIni::moveKeyRefused_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    QTest::newRow("onto itself") << "a\\x"
-                                 << "a\\x";
-    QTest::newRow("onto itself, other case") << "a\\x"
-                                             << "A\\X";
-    QTest::newRow("onto its parent") << "a\\x"
-                                     << "a";
-    QTest::newRow("onto its grandparent") << "a\\x\\c"
-                                          << "a";
-    QTest::newRow("onto a parent still to be made") << "n\\m"
-                                                    << "n";
-    QTest::newRow("source is the root") << ""
-                                        << "b";
-    QTest::newRow("target is the root") << "a"
-                                        << "";
+    // clang-format off
+    QTest::newRow("onto itself") << "a\\x" << "a\\x";
+    QTest::newRow("onto itself, other case") << "a\\x" << "A\\X";
+    QTest::newRow("onto its parent") << "a\\x" << "a";
+    QTest::newRow("onto its grandparent") << "a\\x\\c" << "a";
+    QTest::newRow("onto a parent still to be made") << "n\\m" << "n";
+    QTest::newRow("source is the root") << "" << "b";
+    QTest::newRow("target is the root") << "a" << "";
+    // clang-format on
 }
 
 void TestXMLIni::moveKeyRefused() {
@@ -812,10 +775,10 @@ void TestXMLIni::flushReadOnly() {
 void TestXMLIni::flushToUnwritablePlace_data() {
     QTest::addColumn<QString>("name");       // the store's file, in a folder holding a file "file"
     QTest::addColumn<QString>("folderMade"); // a folder made after the store was read
-    QTest::newRow("folder below a file") << "file/sub/settings.xml"
-                                         << "";
-    QTest::newRow("name is a folder") << "settings.xml"
-                                      << "settings.xml/inside";
+    // clang-format off
+    QTest::newRow("folder below a file") << "file/sub/settings.xml" << "";
+    QTest::newRow("name is a folder") << "settings.xml" << "settings.xml/inside";
+    // clang-format on
 }
 
 void TestXMLIni::flushToUnwritablePlace() {

@@ -114,21 +114,16 @@ void TestSqliteDataSet::specialNamesAreFileNames() {
 void TestSqliteDataSet::errorTexts_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << ""
-                           << "Empty SQL Statement";
-    QTest::newRow("blanks") << "  \n\t "
-                            << "Empty SQL Statement";
-    QTest::newRow("comments") << "-- note\n/* block */ ;; "
-                              << "Empty SQL Statement";
+    // clang-format off
+    QTest::newRow("empty") << "" << "Empty SQL Statement";
+    QTest::newRow("blanks") << "  \n\t " << "Empty SQL Statement";
+    QTest::newRow("comments") << "-- note\n/* block */ ;; " << "Empty SQL Statement";
     // SQLite's text ends at a NUL character.
-    QTest::newRow("nul first") << QString(QChar(0)) + "select 1"
-                               << "Empty SQL Statement";
-    QTest::newRow("sqlite's text") << "select * from nope"
-                                   << "no such table: nope";
-    QTest::newRow("syntax") << "selec 1"
-                            << "near \"selec\": syntax error";
-    QTest::newRow("runtime") << "select * from t where abs(-9223372036854775807 - 1)"
-                             << "integer overflow";
+    QTest::newRow("nul first") << QString(QChar(0)) + "select 1" << "Empty SQL Statement";
+    QTest::newRow("sqlite's text") << "select * from nope" << "no such table: nope";
+    QTest::newRow("syntax") << "selec 1" << "near \"selec\": syntax error";
+    QTest::newRow("runtime") << "select * from t where abs(-9223372036854775807 - 1)" << "integer overflow";
+    // clang-format on
 }
 
 void TestSqliteDataSet::errorTexts() {
