@@ -1,6 +1,7 @@
 #include "ui/vtSpTBX.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
+#include <QtMath>
 #include <typeinfo>
 
 namespace {
@@ -233,7 +235,8 @@ void TVTHelper::TreeAfterCellPaint(QAbstractItemView* Sender, QPainter& TargetCa
     if (!cellSelect) {
         // The indent gives way where the text would not fit with it: a column fitted to its contents must
         // show the focused row's text as whole as the other rows show theirs.
-        const int indent = qBound(0, text.width() - metrics.horizontalAdvance(line), FocusedTextIndent);
+        const int advance = qCeil(QFontMetricsF(Cell.font).horizontalAdvance(line));
+        const int indent = qBound(0, text.width() - advance, FocusedTextIndent);
         horizontal = Cell.displayAlignment & Qt::AlignHorizontal_Mask;
         if (horizontal & (Qt::AlignRight | Qt::AlignTrailing)) {
             text.setRight(Cell.rect.right() - indent);

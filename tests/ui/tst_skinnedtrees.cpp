@@ -475,14 +475,17 @@ void TestSkinnedTrees::fitKeepsWiderColumns() {
 // The focused row of a full-row grid draws its text a few pixels further in than the other rows; in a
 // column fitted to its contents that text must still be drawn whole, not cut with an ellipsis.
 void TestSkinnedTrees::fittedColumnShowsTheFocusedText() {
-    const QString value = QStringLiteral("a value that decides the column's width");
-    GridModel model({"Id"}, {{value}, {value}});
-    QTableView view;
-    ShowGrid(view, &model);
-    view.setCurrentIndex(model.index(0, 0));
-    TextRecorder recorder(view.viewport()->size());
-    view.viewport()->render(&recorder);
-    QCOMPARE(recorder.Texts(), QStringList({value, value}));
+    // Texts whose widths fall on and between whole pixels.
+    const QStringList values = {"(BLOB)", "London", "Grüße", "a value that decides the column's width"};
+    for (const QString& value : values) {
+        GridModel model({"Id"}, {{value}, {value}});
+        QTableView view;
+        ShowGrid(view, &model);
+        view.setCurrentIndex(model.index(0, 0));
+        TextRecorder recorder(view.viewport()->size());
+        view.viewport()->render(&recorder);
+        QCOMPARE(recorder.Texts(), QStringList({value, value}));
+    }
 }
 
 QTEST_MAIN(TestSkinnedTrees)
