@@ -115,7 +115,13 @@ void TTableDataFrame::GoTo(qint64 Start) {
 }
 
 void TTableDataFrame::miRefreshClick() {
-    GoTo(FStart);
+    // A refresh shows the table as it is now: rows added or deleted since the page opened change the
+    // count, and a page that no longer has rows gives way to the last one.
+    AppErrors::Guard([this] {
+        Init();
+        if (FStart >= FRecordCount) FStart = std::max<qint64>(FRecordCount - PageSize, 0);
+        DoRefresh();
+    });
 }
 
 void TTableDataFrame::miFirstClick() {

@@ -130,8 +130,8 @@ void TestTableDataPage::paging() {
     QCOMPARE(FFixture->Boxes, QStringList());
 }
 
-// The rows are counted once, when the page opens; every command then reads its page alone, with the
-// table's name quoted. "Structure" reads nothing.
+// The rows are counted when the page opens and on "Refresh"; the paging commands read their page alone,
+// with the table's name quoted. "Structure" reads nothing.
 void TestTableDataPage::pagingReadsOnlyThePage() {
     TTableDataFrame* page = Open(NumberedTable("t", 250), "t");
     QCOMPARE(TestConnection::Statements,
@@ -143,8 +143,8 @@ void TestTableDataPage::pagingReadsOnlyThePage() {
     QCOMPARE(
         TestConnection::Statements,
         (QStringList{"select * from \"t\" limit 100 offset 100", "select * from \"t\" limit 100 offset 150",
-                     "select * from \"t\" limit 100 offset 50", "select * from \"t\" limit 100 offset 50",
-                     "select * from \"t\" limit 100 offset 0"}));
+                     "select * from \"t\" limit 100 offset 50", "select count(*) from \"t\"",
+                     "select * from \"t\" limit 100 offset 50", "select * from \"t\" limit 100 offset 0"}));
 }
 
 // Counts, starts and row numbers are 64-bit: a table counted at more than five billion rows pages to its
@@ -172,7 +172,7 @@ void TestTableDataPage::nameWithQuotesAndSpaces() {
     QCOMPARE(TestConnection::Statements.first(), QString("select count(*) from \"my \"\"odd\"\" table\""));
 }
 
-// F5 in the page reads the page shown again; the count stays as it was taken.
+// F5 in the page reads the page shown again and counts the rows anew.
 void TestTableDataPage::refreshKey() {
     TTableDataFrame* page = Open(NumberedTable("t", 120), "t");
     page->miNext->trigger();
@@ -184,9 +184,12 @@ void TestTableDataPage::refreshKey() {
     FFixture->Show(page);
     page->DataFrame->View->setFocus();
     QTest::keyClick(page->DataFrame->View, Qt::Key_F5);
-    // The count is the one taken when the page opened, so "Next" and "Last" stay as they were.
-    QCOMPARE(State(page), QString("101 - 110 / 120|1111|101|101"));
+    QCOMPARE(State(page), QString("101 - 110 / 110|1100|101|101"));
     QCOMPARE(page->DataFrame->View->model()->index(0, 2).data().toString(), QString("changed"));
+    // Rows deleted under the page shown: the refresh lands on the last page there is.
+    page->Properties()->ExecSQL("delete from t where id > 50");
+    page->miRefresh->trigger();
+    QCOMPARE(State(page), QString("1 - 50 / 50|0000|1|1"));
 }
 
 // A page that cannot be read is reported once; the rows and texts shown stay, and the page asked for stays
