@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 

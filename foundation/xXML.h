@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -324,51 +323,8 @@ private:
 // Reads a file into a new top node named "Root"; a missing file gives an empty "Root".
 std::unique_ptr<TxmlNode> LoadXMLFile(const QString& FileName);
 
-// The forgiving reader: never rejects input, builds a tree of TxmlNode from whatever it gets.
-class TxmlParser {
-public:
-    // Fills Root; without one, the parser makes a top node named "Root" (take it with TakeRoot).
-    explicit TxmlParser(TxmlNode* Root = nullptr);
-    ~TxmlParser();
-    TxmlParser(const TxmlParser&) = delete;
-    TxmlParser& operator=(const TxmlParser&) = delete;
-
-    TxmlNode* Root() const { return FRoot; }
-    // Hands over the root the parser made itself (null when it was given one).
-    std::unique_ptr<TxmlNode> TakeRoot() { return std::move(FOwnedRoot); }
-    // The encoding named by the text's declaration; empty when none.
-    const QString& Encoding() const { return FEncoding; }
-
-    // Reads an existing file (a missing one changes nothing); a file that cannot be read raises
-    // ExmlFileError.
-    void LoadFromFile(const QString& FileName);
-    // Reads the rest of the stream.
-    void LoadFromStream(QIODevice& Stream);
-    void LoadFromData(const QByteArray& Data);
-    void SaveToFile(const QString& FileName);
-
-private:
-    TxmlNode* FRoot = nullptr;
-    std::unique_ptr<TxmlNode> FOwnedRoot;
-    QString FEncoding;
-};
-
-// Entity decoding: &amp; &lt; &gt; &quot; &nbsp; and "&#" numbers up to 255; any other "&" is dropped.
-QString XmlDecode(const QString& S);
-// Escapes '"', '&', '<' and '>' for a value in the text.
-QString XmlEscape(const QString& S);
-
-// --- The table of 8-bit character sets: encoding name, font character set, code page.
-struct TCharsetRec {
-    const char* Encoding;
-    std::uint8_t Charset;
-    std::uint32_t ACP;
-};
-extern const std::array<TCharsetRec, 14> CharsetTable;
-
-// The code page of a font character set; 0 (the system code page) when the table lacks it.
-std::uint32_t CharsetToCodePage(std::uint8_t Charset);
-// The row of an encoding name (letters A to Z compared without regard to case); null when none.
-const TCharsetRec* FindCharsetByEncoding(const QString& Encoding);
-// Converts 8-bit text in the code page of Charset to a string; the system code page is UTF-8.
-QString AnsiToWideCharset(const QByteArray& S, std::uint8_t Charset);
+// The reader, the writer and the table of character sets have headers of their own; a user of the document
+// gets them all here.
+#include "foundation/xXMLCharset.h"
+#include "foundation/xXMLReader.h"
+#include "foundation/xXMLWriter.h"

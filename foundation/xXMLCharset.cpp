@@ -1,9 +1,10 @@
 // The table of 8-bit character sets (encoding name, font character set, code page) and the conversion
 // of text in one of those code pages, done with iconv.
 
+#include "foundation/xXMLCharset.h"
+
 #include "foundation/TextKit.h"
 #include "foundation/xFileUtil.h"
-#include "foundation/xXML.h"
 
 #include <cerrno>
 #include <cstring>

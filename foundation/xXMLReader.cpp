@@ -1,6 +1,8 @@
 // The forgiving reader: reads the text one byte at a time, never rejects input and builds the tree from a
 // handful of token kinds. Values are stored as they stand in the text; nodes decode them when prepared.
 
+#include "foundation/xXMLReader.h"
+
 #include "foundation/TextKit.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"

@@ -1,6 +1,8 @@
 // The writer: every file the program writes has this exact text form (two head lines, two-space indent,
 // CR LF line ends, UTF-8 without a byte-order mark).
 
+#include "foundation/xXMLWriter.h"
+
 #include "foundation/xXML.h"
 
 #include <QSaveFile>
