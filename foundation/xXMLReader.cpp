@@ -40,8 +40,11 @@ bool IsBlank(const QByteArray& S) {
     return true;
 }
 
+// A name or a value of the text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
+// here that is no mark but a character of the name or value (U+FEFF), and it stays.
 QString FromText(const QByteArray& Bytes) {
-    return QString::fromUtf8(Bytes);
+    if (!Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes);
+    return QChar(0xFEFF) + QString::fromUtf8(QByteArrayView(Bytes).sliced(3));
 }
 
 class Tokenizer {

@@ -25,6 +25,7 @@ private slots:
     void unreadableFileRaises();
     void byteOrderMarks_data();
     void byteOrderMarks();
+    void markWithinTheTextIsACharacter();
     void deepNesting();
 };
 
@@ -227,6 +228,18 @@ void TestXmlReader::byteOrderMarks_data() {
 void TestXmlReader::byteOrderMarks() {
     QFETCH(QByteArray, bytes);
     QCOMPARE(Dump(Read(bytes).get()), QStringLiteral("a[x=ä]=€ & 𝄞 b"));
+}
+
+// Within the text the mark's character (U+FEFF) is an ordinary one, also where it begins a name or a value.
+void TestXmlReader::markWithinTheTextIsACharacter() {
+    const QString mark(QChar(0xFEFF));
+    const QString element = QStringLiteral("<a/><@c @y=\"@1\">@v</@c>").replace(u'@', mark);
+    auto root = Read(element.toUtf8());
+    const TxmlNode* c = root->GetNodes(1);
+    QCOMPARE(c->Name(), mark + QStringLiteral("c"));
+    QCOMPARE(c->Attributes()->GetItem(0).Name, mark + QStringLiteral("y"));
+    QCOMPARE(c->GetAttr(mark + QStringLiteral("y")), mark + QStringLiteral("1"));
+    QCOMPARE(c->GetValue(), mark + QStringLiteral("v"));
 }
 
 void TestXmlReader::deepNesting() {
