@@ -57,7 +57,7 @@ TXMLIni::TXMLIni(const QString& FileName) {
     SetFileName(FileName);
 }
 
-TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream) {
+TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream), FOverStream(true) {
     guarded([&] {
         Assert(Stream != nullptr, QStringLiteral("Stream is nil"), "XMLIni");
         FStreamStart = Stream->isSequential() ? 0 : Stream->pos();
@@ -184,7 +184,7 @@ bool TXMLIni::writeStream(const QByteArray& data) {
 
 bool TXMLIni::writeDocument() {
     const QByteArray data = root()->SaveToData();
-    if (FStream) return writeStream(data);
+    if (FOverStream) return FStream && writeStream(data);
     const qsizetype slash = FFileName.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) return false;
     const QString folder = FFileName.left(slash);
@@ -199,10 +199,11 @@ bool TXMLIni::writeDocument() {
 
 void TXMLIni::SetFileName(const QString& Value) {
     guarded([&] {
-        if (!FFileName.isEmpty() || FStream) Flush();
+        if (!FFileName.isEmpty() || FOverStream) Flush();
         if (Value == FFileName) return;
         std::shared_ptr<TxmlNode> document = LoadXMLFile(Value);
         FStream = nullptr;
+        FOverStream = false;
         FFileName = Value;
         replaceDocument(std::move(document));
     });

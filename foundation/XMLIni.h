@@ -4,11 +4,11 @@
 #include "foundation/xXML.h"
 
 #include <QHash>
+#include <QIODevice>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class QIODevice;
 
 // "[left,top,right,bottom]", the form in which the store keeps rectangles.
 QString RectToStr(const TRect& Rect);
@@ -24,7 +24,8 @@ public:
     explicit TXMLIni(const QString& FileName);
     // Reads the document from Stream's current position. Flush replaces what was read: it writes from that
     // position and cuts off whatever followed (a file or a buffer; a sequential device is written to at its
-    // current position). Stream is not owned and must outlive the store.
+    // current position). Stream is not owned; once its owner frees it, Flush writes nothing and returns
+    // False.
     explicit TXMLIni(QIODevice* Stream);
     // A second cursor on the document of XMLIni, starting on its open key.
     explicit TXMLIni(const std::shared_ptr<IXMLIni>& XMLIni);
@@ -96,7 +97,9 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
-    QIODevice* FStream = nullptr;
+    // The stream the document was read from; a stream freed by its owner is noticed, not written to.
+    QPointer<QIODevice> FStream;
+    bool FOverStream = false;            // made over a stream (which FStream may since have lost)
     qint64 FStreamStart = 0;             // where the document began in the stream
     std::shared_ptr<TxmlNode> FDocument; // keeps the tree alive; shared with second cursors
     TxmlNodeRef FRoot;

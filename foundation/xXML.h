@@ -213,7 +213,7 @@ public:
     const TxmlNode* FindNode(const char* NodeName) const { return FindNode(QString::fromUtf8(NodeName)); }
     TxmlNode* Find(const QString& NodeName) { return FindNode(NodeName); }
     const TxmlNode* Find(const QString& NodeName) const { return FindNode(NodeName); }
-    // The first child of that name (without regard to case), whatever the name.
+    // The first child of that name (without regard to case); an empty name finds a nameless child.
     TxmlNode* FindChild(const QString& NodeName) const;
     // The first child after position Index of that name; Index receives its position (unchanged when
     // none is found).

@@ -122,6 +122,7 @@ private slots:
     void setFileName();
     void reloadWritesAndMergeChangesNothing();
     void streamStore();
+    void streamFreedByItsOwner();
     void streamStoreKeepsWhatCameBefore_data();
     void streamStoreKeepsWhatCameBefore();
     void unicodeFilesReadTheirKeys_data();
@@ -883,6 +884,19 @@ void TestXMLIni::streamStore() {
     TXMLIni Again(&Buffer);
     QVERIFY(Again.FindKey(QStringLiteral("a")));
     QCOMPARE(Again.ReadInteger(QStringLiteral("v"), 0), 2);
+}
+
+// The store does not own its stream: once the stream's owner frees it, Flush writes nothing and says so.
+void TestXMLIni::streamFreedByItsOwner() {
+    auto Buffer = std::make_unique<QBuffer>();
+    Buffer->setData("<a v=\"1\" />");
+    QVERIFY(Buffer->open(QIODevice::ReadWrite));
+    TXMLIni Ini(Buffer.get());
+    QVERIFY(Ini.OpenKey(QStringLiteral("a"), false, -1));
+    Ini.WriteInteger(QStringLiteral("v"), 2);
+    Buffer.reset();
+    QVERIFY(!Ini.Flush());
+    QCOMPARE(Ini.ReadInteger(QStringLiteral("v"), 0), 2);
 }
 
 void TestXMLIni::streamStoreKeepsWhatCameBefore_data() {
