@@ -69,6 +69,10 @@ bool Fails(const std::function<void()>& Operation, QString* Inner = nullptr) {
 enum class Reading { False, True, Kept, Refused };
 Q_DECLARE_METATYPE(Reading)
 
+// An operation of the settings store, as a row of a table names it.
+using IniOperation = std::function<void(IXMLIni&)>;
+Q_DECLARE_METATYPE(IniOperation)
+
 // A step done to a store by a row of a table.
 using StoreStep = std::function<void(Store&)>;
 Q_DECLARE_METATYPE(StoreStep)
@@ -264,70 +268,40 @@ void TestXMLIni::findKey() {
 }
 
 void TestXMLIni::openKeyRule_data() {
-    QTest::addColumn<QString>("operation");
+    QTest::addColumn<IniOperation>("operation");
     QTest::addColumn<bool>("failsWithoutKey");
     QTest::addColumn<bool>("failsOnRoot");
-    const auto Row = [](const char* Name, bool None, bool Root) {
-        QTest::newRow(Name) << QString::fromLatin1(Name) << None << Root;
-    };
-    Row("WriteString", true, true);
-    Row("ReadString", true, true);
-    Row("WriteInteger", true, true);
-    Row("ReadInteger", true, true);
-    Row("WriteBool", true, true);
-    Row("ReadBool", true, true);
-    Row("WriteRect", true, true);
-    Row("ReadRect", true, true);
-    Row("WritePoint", true, true);
-    Row("ReadPoint", true, true);
-    Row("WriteOrdValues", true, true);
-    Row("SectionClear", true, true);
-    Row("SectionDelete", true, true);
-    Row("ReadOrdValue", true, false);
-    Row("ReadList", true, false);
-    Row("WriteList", true, false);
-    Row("ReadList without name", false, false);
-    Row("WriteList without name", false, false);
-    Row("SectionCount", false, false);
-    Row("relative OpenKey", true, false);
+    const QString V = QStringLiteral("v");
+    const QString Names = QStringLiteral("x,y");
+    // clang-format off
+    QTest::newRow("WriteString")            << IniOperation([V](IXMLIni& I) { I.WriteString(V, "t"); })                          << true  << true;
+    QTest::newRow("ReadString")             << IniOperation([V](IXMLIni& I) { I.ReadString(V, "t"); })                           << true  << true;
+    QTest::newRow("WriteInteger")           << IniOperation([V](IXMLIni& I) { I.WriteInteger(V, 1); })                           << true  << true;
+    QTest::newRow("ReadInteger")            << IniOperation([V](IXMLIni& I) { I.ReadInteger(V, 1); })                            << true  << true;
+    QTest::newRow("WriteBool")              << IniOperation([V](IXMLIni& I) { I.WriteBool(V, true); })                           << true  << true;
+    QTest::newRow("ReadBool")               << IniOperation([V](IXMLIni& I) { I.ReadBool(V, true); })                            << true  << true;
+    QTest::newRow("WriteRect")              << IniOperation([V](IXMLIni& I) { I.WriteRect(V, TRect{1, 2, 3, 4}); })              << true  << true;
+    QTest::newRow("ReadRect")               << IniOperation([V](IXMLIni& I) { I.ReadRect(V, TRect{1, 2, 3, 4}); })               << true  << true;
+    QTest::newRow("WritePoint")             << IniOperation([V](IXMLIni& I) { I.WritePoint(V, QPoint(1, 2)); })                  << true  << true;
+    QTest::newRow("ReadPoint")              << IniOperation([V](IXMLIni& I) { I.ReadPoint(V, QPoint(1, 2)); })                   << true  << true;
+    QTest::newRow("WriteOrdValues")         << IniOperation([V, Names](IXMLIni& I) { I.WriteOrdValues(V, Names, 1); })           << true  << true;
+    QTest::newRow("SectionClear")           << IniOperation([](IXMLIni& I) { I.SectionClear(); })                                << true  << true;
+    QTest::newRow("SectionDelete")          << IniOperation([](IXMLIni& I) { I.SectionDelete(); })                               << true  << true;
+    QTest::newRow("ReadOrdValue")           << IniOperation([V, Names](IXMLIni& I) { I.ReadOrdValue(V, Names, 0); })             << true  << false;
+    QTest::newRow("ReadList")               << IniOperation([V](IXMLIni& I) { I.ReadList(V); })                                  << true  << false;
+    QTest::newRow("WriteList")              << IniOperation([V](IXMLIni& I) { I.WriteList(V, "l1", 0); })                        << true  << false;
+    QTest::newRow("ReadList without name")  << IniOperation([](IXMLIni& I) { I.ReadList(QString()); })                           << false << false;
+    QTest::newRow("WriteList without name") << IniOperation([](IXMLIni& I) { I.WriteList(QString(), "l1", 0); })                 << false << false;
+    QTest::newRow("SectionCount")           << IniOperation([](IXMLIni& I) { I.SectionCount(); })                                << false << false;
+    QTest::newRow("relative OpenKey")       << IniOperation([](IXMLIni& I) { I.OpenKey(QStringLiteral("\\a"), true, -1); })    << true  << false;
+    // clang-format on
 }
 
 void TestXMLIni::openKeyRule() {
-    QFETCH(QString, operation);
+    QFETCH(IniOperation, operation);
     QFETCH(bool, failsWithoutKey);
     QFETCH(bool, failsOnRoot);
-
-    const QString V = QStringLiteral("v");
-    const QString Names = QStringLiteral("x,y");
-    const std::map<QString, std::function<void(IXMLIni&)>> Operations = {
-        {"WriteString", [&](IXMLIni& I) { I.WriteString(V, "t"); }},
-        {"ReadString", [&](IXMLIni& I) { I.ReadString(V, "t"); }},
-        {"WriteInteger", [&](IXMLIni& I) { I.WriteInteger(V, 1); }},
-        {"ReadInteger", [&](IXMLIni& I) { I.ReadInteger(V, 1); }},
-        {"WriteBool", [&](IXMLIni& I) { I.WriteBool(V, true); }},
-        {"ReadBool", [&](IXMLIni& I) { I.ReadBool(V, true); }},
-        {"WriteRect",
-         [&](IXMLIni& I) {
-             I.WriteRect(V, TRect{1, 2, 3, 4});
-         }},
-        {"ReadRect",
-         [&](IXMLIni& I) {
-             I.ReadRect(V, TRect{1, 2, 3, 4});
-         }},
-        {"WritePoint", [&](IXMLIni& I) { I.WritePoint(V, QPoint(1, 2)); }},
-        {"ReadPoint", [&](IXMLIni& I) { I.ReadPoint(V, QPoint(1, 2)); }},
-        {"WriteOrdValues", [&](IXMLIni& I) { I.WriteOrdValues(V, Names, 1); }},
-        {"SectionClear", [&](IXMLIni& I) { I.SectionClear(); }},
-        {"SectionDelete", [&](IXMLIni& I) { I.SectionDelete(); }},
-        {"ReadOrdValue", [&](IXMLIni& I) { I.ReadOrdValue(V, Names, 0); }},
-        {"ReadList", [&](IXMLIni& I) { I.ReadList(V); }},
-        {"WriteList", [&](IXMLIni& I) { I.WriteList(V, "l1", 0); }},
-        {"ReadList without name", [&](IXMLIni& I) { I.ReadList(QString()); }},
-        {"WriteList without name", [&](IXMLIni& I) { I.WriteList(QString(), "l1", 0); }},
-        {"SectionCount", [&](IXMLIni& I) { I.SectionCount(); }},
-        {"relative OpenKey", [&](IXMLIni& I) { I.OpenKey(QStringLiteral("\\a"), true, -1); }},
-    };
-    const auto& Operation = Operations.at(operation);
+    const IniOperation& Operation = operation;
 
     for (const char* Start : {"<none>", "", "a"}) {
         Store S;
