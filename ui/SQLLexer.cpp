@@ -48,6 +48,16 @@ bool StartsComment(QStringView text, qsizetype pos) {
     return text[pos] == u'/' && pos + 1 < text.size() && text[pos + 1] == u'*';
 }
 
+bool StartsLineComment(QStringView text, qsizetype pos) {
+    return text[pos] == u'-' && pos + 1 < text.size() && text[pos + 1] == u'-';
+}
+
+qsizetype LineEnd(QStringView text, qsizetype pos) {
+    while (pos < text.size() && !IsLineBreak(text[pos].unicode()))
+        ++pos;
+    return pos;
+}
+
 // The end of an exponent (e, an optional sign, digits) at Pos, or -1.
 qsizetype ExponentEnd(QStringView text, qsizetype pos) {
     const qsizetype n = text.size();
@@ -97,6 +107,24 @@ qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
         type = SqlTokenType::String;
         return end;
     }
+    // SQLite's string literals: single quotes, a doubled quote standing for one inside; like the
+    // double-quoted strings they end with their line at the latest.
+    if (c == u'\'') {
+        qsizetype end = pos + 1;
+        while (end < n && !IsLineBreak(text[end].unicode())) {
+            if (text[end] == u'\'') {
+                if (end + 1 < n && text[end + 1] == u'\'') {
+                    end += 2;
+                    continue;
+                }
+                ++end;
+                break;
+            }
+            ++end;
+        }
+        type = SqlTokenType::String;
+        return end;
+    }
     if (IsWordStart(c)) {
         qsizetype end = pos + 1;
         while (end < n && IsWordChar(text[end].unicode()))
@@ -109,10 +137,16 @@ qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
         type = SqlTokenType::Comment;
         return SqlCommentTailEnd(text, pos + 2);
     }
+    // SQLite's line comments: from "--" to the end of the line.
+    if (StartsLineComment(text, pos)) {
+        type = SqlTokenType::Comment;
+        return LineEnd(text, pos + 2);
+    }
     if (IsSymbolChar(c)) {
-        // A run of symbols ends before a comment, so "(/* x */" shows its comment.
+        // A run of symbols ends before a comment, so "(/* x */" and "x=1;-- note" show their comments.
         qsizetype end = pos + 1;
-        while (end < n && IsSymbolChar(text[end].unicode()) && !StartsComment(text, end))
+        while (end < n && IsSymbolChar(text[end].unicode()) && !StartsComment(text, end) &&
+               !StartsLineComment(text, end))
             ++end;
         type = SqlTokenType::Symbol;
         return end;

@@ -107,7 +107,7 @@ QString RandomText(QRandomGenerator& random) {
     static const QStringList pieces = {
         "select", "from", "where",   "order", " ",    " ", "\n", "\r\n", "\r",     "t1",   "x", "as", ",",
         "/*",     "*/",   "\"",      "1.5",   "12e3", "(", ")",  "é",    "漢字",   "😀",    "=", "'",  "group",
-        "by",     "*",    "/* c */", "\n\n",  "a_b",  "-", ".",  "e5",   "having", "Where"};
+        "by",     "*",    "/* c */", "\n\n",  "a_b",  "-", ".",  "e5",   "having", "Where", "--", "''"};
     QString text;
     const int count = random.bounded(1, 60);
     for (int i = 0; i < count; ++i)
@@ -149,13 +149,14 @@ void TestSqlLexer::tokenTypes_data() {
     QTest::newRow("point or exponent without digits") << "1.e3 123.45e 7. 12e+" << "N:1|Y:.|I:e3|F:123.45|I:e|N:7|Y:.|N:12|I:e|Y:+";
     QTest::newRow("double-quoted strings") << "\"abc\" x \"a b\"" << "S:\"abc\"|I:x|S:\"a b\"";
     QTest::newRow("unclosed string ends with its line") << "\"open\nnext\r\n\"two\rthree" << "S:\"open|I:next|S:\"two|I:three";
-    QTest::newRow("single quotes are no string") << "'text' x" << "I:text|I:x";
+    QTest::newRow("single-quoted strings") << "'text' x 'it''s' 'from'" << "S:'text'|I:x|S:'it''s'|S:'from'";
+    QTest::newRow("unclosed single quote ends with its line") << "'open\nselect" << "S:'open|X:select";
     QTest::newRow("comment across lines") << "/* a\n b */x" << "C:/* a\n b */|I:x";
     QTest::newRow("unclosed comment runs to the end") << "x /* open\n to end" << "I:x|C:/* open\n to end";
     QTest::newRow("comment closes at the first end") << "/*/ x */ */" << "C:/*/ x */|Y:*/";
     QTest::newRow("symbol run") << "a<>=+-*/,.;:()@b" << "I:a|Y:<>=+-*/,.;:()@|I:b";
     QTest::newRow("symbol run stops before a comment") << "a,/* c */b (/*d*/)" << "I:a|Y:,|C:/* c */|I:b|Y:(|C:/*d*/|Y:)";
-    QTest::newRow("no line comments") << "a--b" << "I:a|Y:--|I:b";
+    QTest::newRow("line comments") << "a--b from\nx;-- c\r\n-" << "I:a|C:--b from|I:x|Y:;|C:-- c|Y:-";
     QTest::newRow("section words in any case") << "SELECT From wHeRe group having order by" << "X:SELECT|X:From|X:wHeRe|X:group|X:having|X:order|K:by";
     QTest::newRow("keywords") << "select distinct Count(x) as a" << "X:select|K:distinct|K:Count|Y:(|I:x|Y:)|K:as|I:a";
     QTest::newRow("quoted keywords") << "\"select\" [from] `where`" << "S:\"select\"|X:from|X:where";
