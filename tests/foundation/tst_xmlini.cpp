@@ -12,7 +12,6 @@
 #include <QTest>
 #include <csignal>
 #include <functional>
-#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
