@@ -14,43 +14,59 @@ const QString CreatedBy = QStringLiteral("created by Velmara XML package");
 constexpr int MaxWriteDepth = 1000;
 } // namespace
 
-QString XmlEscape(const QString& S) {
-    QString out;
-    out.reserve(S.size());
+namespace {
+
+// Appends the text with '"', '&', '<' and '>' escaped.
+void AppendEscaped(QString& Out, QStringView S) {
     for (QChar c : S) {
         switch (c.unicode()) {
         case u'"':
-            out += QStringLiteral("&quot;");
+            Out += QLatin1String("&quot;");
             break;
         case u'&':
-            out += QStringLiteral("&amp;");
+            Out += QLatin1String("&amp;");
             break;
         case u'<':
-            out += QStringLiteral("&lt;");
+            Out += QLatin1String("&lt;");
             break;
         case u'>':
-            out += QStringLiteral("&gt;");
+            Out += QLatin1String("&gt;");
             break;
         default:
-            out += c;
+            Out += c;
         }
     }
+}
+
+} // namespace
+
+QString XmlEscape(const QString& S) {
+    QString out;
+    out.reserve(S.size());
+    AppendEscaped(out, S);
     return out;
 }
 
-// Builds the lines of a saved tree, depth first in document order, without recursion.
+// Writes the text of a saved tree, depth first in document order, without recursion, into one string.
 class TxmlWriter {
 public:
-    static QStringList Lines(TxmlNode& Container, const QString& Encoding);
+    static QString Text(TxmlNode& Container, const QString& Encoding);
 };
 
-QStringList TxmlWriter::Lines(TxmlNode& Container, const QString& Encoding) {
-    QStringList lines;
+QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
+    QString text;
+    int lineCount = 0;
+    const auto endLine = [&] {
+        text += QLatin1String("\r\n");
+        ++lineCount;
+    };
     if (Encoding.isEmpty())
-        lines.append(QStringLiteral("<?xml version=\"1.0\"?>"));
+        text += QLatin1String("<?xml version=\"1.0\"?>");
     else
-        lines.append(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(Encoding));
-    lines.append(QStringLiteral("<!-- ") + CreatedBy + QStringLiteral(" -->"));
+        text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(Encoding);
+    endLine();
+    text += QLatin1String("<!-- ") + CreatedBy + QLatin1String(" -->");
+    endLine();
     Container.FLineNumber = 0;
 
     struct Step {
@@ -65,31 +81,56 @@ QStringList TxmlWriter::Lines(TxmlNode& Container, const QString& Encoding) {
         const Step step = pending.back();
         pending.pop_back();
         TxmlNode* node = step.Node;
-        const QString indent(2 * step.Level, u' ');
+        const qsizetype indent = 2 * qsizetype(step.Level);
         if (step.Closing) {
-            lines.append(indent + QStringLiteral("</") + node->FName + u'>');
+            text.resize(text.size() + indent, u' ');
+            text += QLatin1String("</");
+            text += node->FName;
+            text += u'>';
+            endLine();
             continue;
         }
         const QString value = node->GetValue();
         if (value == CreatedBy) continue;
-        QString line = indent + u'<' + node->FName;
-        if (node->FAttr && node->FAttr->Count() > 0) line += u' ' + node->AttrText();
         const bool hasChildren = !node->FNodes.empty();
+        const bool hasAttributes = node->FAttr && node->FAttr->Count() > 0;
+        // A nameless element with nothing in it would be the line "< />": no line is written for it.
+        if (!hasChildren && value.isEmpty() && !hasAttributes && node->FName.isEmpty()) continue;
+        node->FLineNumber = lineCount;
+        text.resize(text.size() + indent, u' ');
+        if (!hasChildren && !value.isEmpty() && node->FNodeType == xnComment) {
+            text += QLatin1String("<!--");
+            text += value;
+            text += QLatin1String("-->");
+            endLine();
+            continue;
+        }
+        text += u'<';
+        text += node->FName;
+        if (hasAttributes) {
+            // Each attribute as name="escaped value", separated by one space, as AttrText gives them.
+            for (int i = 0; i < node->FAttr->Count(); ++i) {
+                const TAttrRec& rec = node->FAttr->GetItem(i);
+                text += u' ';
+                text += rec.Name;
+                text += QLatin1String("=\"");
+                AppendEscaped(text, rec.Value);
+                text += u'"';
+            }
+        }
         if (hasChildren) {
-            line += node->FAttr ? QStringLiteral(" >") : QStringLiteral(">");
-            if (!value.isEmpty()) line += XmlEscape(value);
+            text += node->FAttr ? QLatin1String(" >") : QLatin1String(">");
+            AppendEscaped(text, value);
         } else if (!value.isEmpty()) {
-            if (node->FNodeType == xnComment)
-                line = indent + QStringLiteral("<!--") + value + QStringLiteral("-->");
-            else
-                line += u'>' + XmlEscape(value) + QStringLiteral("</") + node->FName + u'>';
+            text += u'>';
+            AppendEscaped(text, value);
+            text += QLatin1String("</");
+            text += node->FName;
+            text += u'>';
         } else {
-            line += QStringLiteral(" />");
+            text += QLatin1String(" />");
         }
-        if (line.trimmed() != QStringLiteral("< />")) {
-            node->FLineNumber = static_cast<int>(lines.size());
-            lines.append(line);
-        }
+        endLine();
         if (hasChildren) {
             if (step.Level >= MaxWriteDepth)
                 throw ExmlTreeError(QStringLiteral("The tree is too deep to be written (more than %1 levels)")
@@ -99,15 +140,11 @@ QStringList TxmlWriter::Lines(TxmlNode& Container, const QString& Encoding) {
                 pending.push_back({it->get(), step.Level + 1, false});
         }
     }
-    return lines;
+    return text;
 }
 
 QByteArray TxmlNode::SaveToData(const QString& Encoding) {
-    const QStringList lines = TxmlWriter::Lines(*this, Encoding);
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text.toUtf8();
+    return TxmlWriter::Text(*this, Encoding).toUtf8();
 }
 
 void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {

@@ -115,8 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Depth(root) > MaxWrittenDepth) return 0;
     try {
         // The first write may still lose what the text form cannot carry (white space around attribute
-        // values, a value beside children); from then on writing and reading are stable.
-        root->SaveToData();
+        // values, a value beside children); from then on writing and reading are stable. Comments are
+        // left out: a comment ending in "-" runs on over what follows it. (The settings store's target
+        // writes documents with their comments.)
         RemoveComments(root);
         TxmlParser second;
         second.LoadFromData(root->SaveToData());
