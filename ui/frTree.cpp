@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -140,6 +141,7 @@ void TTreeFrame::ServersChanged(IMessageBus*, const QString&, const QVariant& Da
 
 void TTreeFrame::TreeExpanding(const QModelIndex& Index) {
     const QPersistentModelIndex node = Index;
+    const QScopedValueRollback<QPersistentModelIndex> expanding(FExpanding, node);
     if (!AppErrors::Guard([&] { FModel->Expand(node); }) && node.isValid() && !FModel->IsFilled(node))
         FTree->collapse(node); // so that the next click expands it again
 }
@@ -209,7 +211,8 @@ bool TTreeFrame::ServerIsDatabase() const {
 
 void TTreeFrame::RunSQLEditor() {
     const bool wantServer = ServerIsDatabase();
-    for (QModelIndex node = FTree->currentIndex(); node.isValid(); node = node.parent()) {
+    const QModelIndex start = FExpanding.isValid() ? QModelIndex(FExpanding) : FTree->currentIndex();
+    for (QModelIndex node = start; node.isValid(); node = node.parent()) {
         const auto* item = dynamic_cast<TDefaultViewItem*>(FModel->ViewItem(node));
         if (!item) continue;
         const bool fits = wantServer ? SupportsItem<IServerDataItem>(item->Data()) != nullptr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -37,7 +38,10 @@ public:
     // True when the tree has no root.
     bool IsEmpty() const;
     // Publishes "request.frame" for the "SQLEditor" page of the database nearest above the current node
-    // (the node included); nothing when there is no current node or no such database.
+    // (the node included); nothing when there is no current node or no such database. While a node is
+    // being expanded, its expansion may connect a database and so ask for that database's editor: the
+    // search then starts at the expanding node, since a click on a node's button leaves the current node
+    // where it was.
     void RunSQLEditor();
 
     QTreeView* Tree() const { return FTree; }
@@ -71,6 +75,8 @@ private:
     TDBTreeModel* FModel = nullptr;
     QTreeView* FTree = nullptr;
     QWidget* FEmptyImage = nullptr;
+    // The node whose expansion is running; invalid at other times.
+    QPersistentModelIndex FExpanding;
     // The server elements of unknown kinds reported already (their liveness tokens).
     std::vector<std::weak_ptr<const void>> FReported;
 };

@@ -152,7 +152,7 @@ private slots:
     void unknownSchemeClassLeavesTheNodeUnfilled();
     void failedConnectCanBeExpandedAgain();
     void connectSubscriberRunsOnAWholeModel();
-    void editorRequestFollowsTheFocus();
+    void editorRequestOfAnExpansionIsForTheExpandedDatabase();
     void editorOfADatabaseLevel_data();
     void editorOfADatabaseLevel();
     void addedDatabaseIsScrolledIntoView();
@@ -652,9 +652,10 @@ void TestTreeFrame::connectSubscriberRunsOnAWholeModel() {
     QCOMPARE(Captions(root), QStringList{"Tables (2)"});
 }
 
-// The main window answers "server.connect" with the tree's editor request, which starts at the focused
-// node: with the focus in database a, the first expansion of b opens a's editor.
-void TestTreeFrame::editorRequestFollowsTheFocus() {
+// The main window answers "server.connect" with the tree's editor request. A click on b's button leaves the
+// focus in database a; the expansion connects b, so b's editor opens, not a's. Outside an expansion the
+// request starts at the focused node.
+void TestTreeFrame::editorRequestOfAnExpansionIsForTheExpandedDatabase() {
     const QString a = MakeDatabase("a.db3");
     const QString b = MakeDatabase("b.db3");
     Start({a, b});
@@ -668,7 +669,12 @@ void TestTreeFrame::editorRequestFollowsTheFocus() {
     Expand(Node({b}));
     QCOMPARE(FBus->Subjects(), (QStringList{"server.connect", "request.frame"}));
     QCOMPARE(VariantToObject(FBus->Messages[0].Data), ServerOf(Node({b}))->GetConnect().get());
-    const QVariantList request = FBus->Messages[1].Data.toList();
+    QCOMPARE(ItemOf(FBus->Messages[1].Data.toList().value(1))->Caption(), b);
+    QCOMPARE(FFrame->Tree()->currentIndex(), QModelIndex(Node({a, "Tables (2)", "t1", "name: TEXT"})));
+
+    FBus->Messages.clear();
+    FFrame->RunSQLEditor();
+    const QVariantList request = FBus->Of("request.frame").value(0).toList();
     QCOMPARE(request.value(0).toString(), QString("SQLEditor"));
     QCOMPARE(ItemOf(request.value(1))->Caption(), a);
 
