@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -39,6 +40,10 @@ std::unique_ptr<cmProducer::TDataList> RecordItems(const std::shared_ptr<IDataIt
         list->Add(std::move(item));
     }
     return list;
+}
+
+bool SameClass(const TDBConnectProperties& A, const TDBConnectProperties& B) {
+    return typeid(A) == typeid(B);
 }
 
 } // namespace
@@ -88,6 +93,11 @@ QString TServerDataItem::Caption() const {
 
 TxmlNode* TServerDataItem::GetNode() {
     return FNodeAlive.expired() ? nullptr : FNode;
+}
+
+void TServerDataItem::SetConnect(std::shared_ptr<TDBConnectProperties> Connect) {
+    Assert(Connect != nullptr, QStringLiteral("Properties is nil"), "DBProducer");
+    FConnect = std::move(Connect);
 }
 
 void TServerDataItem::SetNode(TxmlNode* Node, std::weak_ptr<const void> Alive) {
@@ -194,8 +204,16 @@ std::unique_ptr<cmProducer::TDataList> TServerProducer::BuildKnown(std::vector<T
                 {node, QStringLiteral("The server class ") + className + QStringLiteral(" not found")});
             continue;
         }
-        item->GetConnect()->Load(*node);
         item->SetNode(node, ProjectData->ServerToken(node));
+        // One connection per listed database: a reload takes the one made before (while anything still
+        // holds it), so its open state and the pages working on it stay with the tree.
+        if (std::shared_ptr<TDBConnectProperties> kept = ProjectData->ServerConnect(node);
+            kept && SameClass(*kept, *item->GetConnect())) {
+            item->SetConnect(std::move(kept));
+        } else {
+            item->GetConnect()->Load(*node);
+            ProjectData->SetServerConnect(node, item->GetConnect());
+        }
         list->Add(std::move(item));
     }
     return list;

@@ -10,7 +10,8 @@
 //
 // How the tree uses them:
 // - Roots: TServerProducer(nullptr).Build() gives one server item per "server" element of the server
-//   list, in order.
+//   list, in order. A reload gives new items over the connections made before (TProjectData::ServerConnect),
+//   so each listed database has one connection while anything holds it.
 // - Expanding an item: for each "node" child of the item's scheme node, the producer registered under its
 //   "class" is made with the item as parent (CreateObject<TProducerClasses>) and builds the children.
 // - Every producer below a server whose connection is closed opens it when it is made and announces it
@@ -71,6 +72,8 @@ public:
     virtual TConnectClass GetConnectClass() const { return FConnectClass; }
 
     std::shared_ptr<TDBConnectProperties> GetConnect() override { return FConnect; }
+    // Takes Connect, made before for the same server element, in place of the item's own connection.
+    void SetConnect(std::shared_ptr<TDBConnectProperties> Connect);
     TxmlNode* GetNode() override;
     // Keeps the server element; Alive lives as long as the element (TProjectData::ServerToken).
     void SetNode(TxmlNode* Node, std::weak_ptr<const void> Alive);

@@ -120,7 +120,7 @@ void TProjectData::DataModuleDestroy() {
     FDesktopIni = nullptr;
     FDesktopBuffer = nullptr;
     FXML = nullptr;
-    FServerTokens.clear();
+    FServerEntries.clear();
     FServers = nullptr;
     FBus = nullptr;
     if (ProjectData == this) ProjectData = nullptr;
@@ -183,20 +183,33 @@ void TProjectData::RemoveServer(TxmlNode* Server) {
         servers->Move(servers->Count() - 1, index);
         throw;
     }
-    FServerTokens.erase(Server);
+    FServerEntries.erase(Server);
     detached = nullptr;
     FBus->Publish(QStringLiteral("servers.change"));
 }
 
+bool TProjectData::Listed(const TxmlNode* Server) const {
+    const TxmlNode* servers = ServersElement();
+    for (int i = 0; servers && i < servers->Count(); ++i)
+        if (servers->GetNodes(i) == Server) return true;
+    return false;
+}
+
 std::weak_ptr<const void> TProjectData::ServerToken(const TxmlNode* Server) {
-    TxmlNode* servers = ServersElement();
-    bool listed = false;
-    for (int i = 0; servers && i < servers->Count() && !listed; ++i)
-        listed = servers->GetNodes(i) == Server;
-    if (!listed) return {};
-    std::shared_ptr<const int>& token = FServerTokens[Server];
+    if (!Listed(Server)) return {};
+    std::shared_ptr<const int>& token = FServerEntries[Server].Token;
     if (!token) token = std::make_shared<const int>(0);
     return token;
+}
+
+std::shared_ptr<TDBConnectProperties> TProjectData::ServerConnect(const TxmlNode* Server) const {
+    const auto entry = FServerEntries.find(Server);
+    return entry == FServerEntries.end() ? nullptr : entry->second.Connect.lock();
+}
+
+void TProjectData::SetServerConnect(const TxmlNode* Server,
+                                    const std::shared_ptr<TDBConnectProperties>& Connect) {
+    if (Listed(Server)) FServerEntries[Server].Connect = Connect;
 }
 
 int ImageIndexByName(const IconList& ImageList, const QString& Name) {

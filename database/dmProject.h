@@ -12,6 +12,7 @@
 class IXMLIni;
 class QBuffer;
 class TCustomProperties;
+class TDBConnectProperties;
 class TMessageBus;
 class TxmlNode;
 
@@ -94,6 +95,12 @@ public:
     // A token that lives as long as the "server" element Server is in the list; an expired one for
     // anything else. Whoever keeps a server element keeps its token beside it and checks it first.
     std::weak_ptr<const void> ServerToken(const TxmlNode* Server);
+    // The connection made for the "server" element Server, while the element is in the list and something
+    // (a tree item, a page) still holds the connection; null otherwise. The tree takes it again when it
+    // reloads, so a database keeps one connection, and the pages open on it stay with the tree.
+    std::shared_ptr<TDBConnectProperties> ServerConnect(const TxmlNode* Server) const;
+    // Remembers Connect as the connection of Server; ignored for an element that is not in the list.
+    void SetServerConnect(const TxmlNode* Server, const std::shared_ptr<TDBConnectProperties>& Connect);
 
     // Shows the wizard described by Root (a "wizard" element or its parent) over the job AProperties and
     // returns true when the user started the job. Runs the wizard runner the user interface registered
@@ -111,6 +118,8 @@ private:
     void ReadDesktop();
     void LoadImages();
     TxmlNode* ServersElement() const;
+    // Whether Server is a child of the "servers" element.
+    bool Listed(const TxmlNode* Server) const;
 
     std::shared_ptr<TMessageBus> FBus;
     std::unique_ptr<TxmlNode> FXML;
@@ -121,7 +130,12 @@ private:
     QString FDataPath;
     QString FSchemeFolder;
     QString FServersProblem;
-    std::unordered_map<const TxmlNode*, std::shared_ptr<const int>> FServerTokens;
+    // What is kept for each listed "server" element, forgotten when the element leaves the list.
+    struct TServerEntry {
+        std::shared_ptr<const int> Token;
+        std::weak_ptr<TDBConnectProperties> Connect;
+    };
+    std::unordered_map<const TxmlNode*, TServerEntry> FServerEntries;
 };
 
 // The position of the first picture of ImageList named exactly Name (every character and its case

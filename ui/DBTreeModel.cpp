@@ -229,7 +229,8 @@ std::vector<TServerProducer::TUnknownServer> TDBTreeModel::LoadTree() {
         roots.back()->Row = static_cast<int>(roots.size()) - 1;
     }
     beginResetModel();
-    // The old nodes, and with them the old server items and connections, go once the model is whole.
+    // The old nodes, and with them the old server items, go once the model is whole; a connection the new
+    // items took over stays.
     std::vector<std::unique_ptr<TNode>> old = std::exchange(FRoot->Children, std::move(roots));
     endResetModel();
     return unknown;

@@ -17,9 +17,9 @@ class TxmlNode;
 // The page sits on the sheet of its tab (the page's parent); Caption, ImageName and Active reach the tab
 // through the sheet and mean nothing while the page is not on one.
 //
-// The page shares ownership of its connection, so a reload of the tree, which frees the server items,
-// never leaves an open page with a freed connection: the page goes on working on the connection it was
-// opened with, and "the same connection" means the same live object.
+// The page shares ownership of its connection, so neither a reload of the tree, which frees the server
+// items (the new ones take the same connections), nor the removal of its database leaves an open page with a
+// freed connection; "the same connection" means the same live object.
 class TCommonFrame : public QWidget {
     Q_OBJECT
 public:

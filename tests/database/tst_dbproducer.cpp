@@ -115,6 +115,7 @@ private slots:
     void wrongParents();
     void databaseItems();
     void itemsOutliveReload();
+    void reloadKeepsOneConnectionPerDatabase();
 
 private:
     std::shared_ptr<TServerDataItem> Root(int index = 0);
@@ -434,8 +435,8 @@ void TestDBProducer::itemsOutliveReload() {
     std::shared_ptr<IDataItem> table = Named(*Produce("table", Root()), "people");
     std::shared_ptr<TDBConnectProperties> connect = ItemAs<IDBDataItem>(table)->Server()->GetConnect();
     std::shared_ptr<IServerDataItem> server = ItemAs<IDBDataItem>(table)->Server();
-    FRoots = TServerProducer(nullptr).Build(); // the reload: new server items, new connections
-    QVERIFY(ItemAs<IDBDataItem>(FRoots->GetItem(0))->Server()->GetConnect() != connect);
+    FRoots = TServerProducer(nullptr).Build(); // the reload: new server items
+    QVERIFY(ItemAs<IDBDataItem>(FRoots->GetItem(0))->Server() != server);
 
     FProject->RemoveServer(FProject->FindDatabase(FDatabase));
     FRoots = TServerProducer(nullptr).Build();
@@ -448,6 +449,41 @@ void TestDBProducer::itemsOutliveReload() {
     QVERIFY(!server->GetNode());
     QCOMPARE(table->Caption(), QString("people"));
     QVERIFY(connect->Connected());
+}
+
+// A reload of the tree makes new server items over the connections made before, so a database has one
+// connection and the pages working on it follow the tree's "Disconnect" and "server.connect". A database
+// listed anew, or one whose connection nothing holds any more, gets a new connection.
+void TestDBProducer::reloadKeepsOneConnectionPerDatabase() {
+    const std::shared_ptr<TServerDataItem> first = Root();
+    const std::shared_ptr<TDBConnectProperties> connect = first->GetConnect();
+    Produce("table", first); // connects
+    const std::shared_ptr<TServerDataItem> reloaded = Root();
+    QVERIFY(reloaded != first);
+    QCOMPARE(reloaded->GetConnect(), connect);
+    QVERIFY(reloaded->GetConnect()->Connected());
+    QCOMPARE(reloaded->Font()->Color, RGB(128, 0, 0));
+    QCOMPARE(FConnects->Connections.size(), 1);
+    Produce("table", reloaded); // already open: no second notice
+    QCOMPARE(FConnects->Connections.size(), 1);
+
+    FProject->RemoveServer(FProject->FindDatabase(FDatabase));
+    QVERIFY(FProject->AddDatabase(FDatabase));
+    const TxmlNode* element = FProject->FindDatabase(FDatabase);
+    std::weak_ptr<TDBConnectProperties> dropped;
+    {
+        const std::shared_ptr<TServerDataItem> listedAnew = Root();
+        QVERIFY(listedAnew->GetConnect() != connect);
+        QVERIFY(!listedAnew->GetConnect()->Connected());
+        QCOMPARE(listedAnew->Caption(), FDatabase);
+        dropped = listedAnew->GetConnect();
+    }
+    FRoots = nullptr;
+    QVERIFY(dropped.expired());
+    QVERIFY(!FProject->ServerConnect(element));
+    const std::shared_ptr<TServerDataItem> fresh = Root();
+    QCOMPARE(fresh->Caption(), FDatabase); // read from the element again
+    QCOMPARE(FProject->ServerConnect(element), fresh->GetConnect());
 }
 
 QTEST_MAIN(TestDBProducer)

@@ -108,7 +108,7 @@ private slots:
     void tabHSL();
     void pageOffItsSheet();
     void openFrameAddsThenReactivates();
-    void openFrameAfterReloadOpensSecondPage();
+    void openFrameAfterReload();
     void openFrameRejects_data();
     void openFrameRejects();
     void failedOpenClosesThePage();
@@ -364,27 +364,25 @@ void TestMainWindow::openFrameAddsThenReactivates() {
     QVERIFY(FReported.isEmpty());
 }
 
-// After a reload the server items and their connections are new: an open page keeps its own connection
-// alive, and asking for the same object opens a second page on the new connection.
-void TestMainWindow::openFrameAfterReloadOpensSecondPage() {
+// After a reload the server items are new and their connections the same: asking for an object again
+// re-activates a page that accepts it, while a page that accepts only the old item gets a sibling on the
+// same connection.
+void TestMainWindow::openFrameAfterReload() {
     StartWindow();
     Publish(Request("TestPage", Table(0, "t1")));
     auto* first = FWindow->pgMain->Item(0)->Frame.data();
-    const std::weak_ptr<TDBConnectProperties> oldConnect = first->Properties();
+    const std::shared_ptr<IDataItem> oldServer = Server(0);
 
-    // The new items connect anew, and the window answers that with the tree's SQL editor request.
-    RegisterClass<TFrameClasses, EditorPage>("SQLEditor");
     BuildItems();
-    QVERIFY(!oldConnect.expired());
+    QVERIFY(Server(0) != oldServer);
+    QCOMPARE(ItemAs<IServerDataItem>(Server(0))->GetConnect(), first->Properties());
     Publish(Request("TestPage", Table(0, "t1")));
-    QCOMPARE(first->Properties(), oldConnect.lock());
-    QList<TCommonFrame*> tablePages;
-    for (int i = 0; i < FWindow->pgMain->count(); ++i)
-        if (typeid(*FWindow->pgMain->Item(i)->Frame) == typeid(TestPage))
-            tablePages << FWindow->pgMain->Item(i)->Frame;
-    QCOMPARE(tablePages.size(), 2);
-    QCOMPARE(tablePages[1]->Properties(), ItemAs<IServerDataItem>(Server(0))->GetConnect());
-    QVERIFY(tablePages[1]->Properties() != first->Properties());
+    QCOMPARE(FWindow->pgMain->count(), 2); // TestPage accepts its own item only
+    auto* second = FWindow->pgMain->Item(1)->Frame.data();
+    QCOMPARE(second->Properties(), first->Properties());
+    Publish(Request("TestPage", Table(0, "t1")));
+    QCOMPARE(FWindow->pgMain->count(), 2);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 1);
 }
 
 void TestMainWindow::openFrameRejects_data() {

@@ -265,29 +265,27 @@ void TestObjectPage::droppedTable() {
     QVERIFY(data->miRefresh->isEnabled());
 }
 
-// The tree frees its items and their connections when it reloads; an open page keeps its own connection
-// and goes on querying it, and asking for the object again opens a second page on the new connection.
+// The tree frees its items when it reloads, and the new items take over the connections. An open page
+// goes on querying its connection, and asking for the object again from the new items shows that page.
 void TestObjectPage::pageKeepsItsConnectionAfterReload() {
     Fixture fixture(SchemeWithActions(PageActions));
     std::weak_ptr<IDataItem> oldServer = fixture.AddServer("a.db3", TwoTables);
     TActionFrame* page =
         fixture.Open(Fixture::Child(oldServer.lock(), "table", "t1"), fixture.Level("table"));
-    const std::weak_ptr<TDBConnectProperties> oldConnect = page->Properties();
+    const std::shared_ptr<TDBConnectProperties> connect = page->Properties();
 
     fixture.Reload();
     QVERIFY(oldServer.expired());
-    QVERIFY(!oldConnect.expired());
+    QCOMPARE(ItemAs<IServerDataItem>(fixture.ServerOf("a.db3"))->GetConnect(), connect);
     auto* ddl = SubPage<TTableDDLFrame>(page, "SQL");
     ddl->Editor->SetSQL(QString());
     ddl->DoRefresh();
     QCOMPARE(ddl->Editor->GetSQL(), T1Sql);
-    QCOMPARE(ddl->Properties(), oldConnect.lock());
+    QCOMPARE(ddl->Properties(), connect);
 
-    TActionFrame* second =
-        fixture.Open(Fixture::Child(fixture.ServerOf("a.db3"), "table", "t1"), fixture.Level("table"));
-    QVERIFY(second != page);
-    QCOMPARE(fixture.ObjectPages().size(), 2);
-    QVERIFY(second->Properties() != page->Properties());
+    QCOMPARE(fixture.Open(Fixture::Child(fixture.ServerOf("a.db3"), "table", "t1"), fixture.Level("table")),
+             page);
+    QCOMPARE(fixture.ObjectPages().size(), 1);
     QCOMPARE(fixture.Reported, QStringList());
 }
 

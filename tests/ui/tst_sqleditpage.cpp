@@ -568,31 +568,30 @@ void TestSqlEditPage::disconnectAndConnect() {
     QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
 }
 
-// A page opened before the tree reloads keeps working on its own connection; the reloaded tree's new
-// connection is another one, whose notices do not reach the old page, and it gets a page of its own.
+// A reload of the tree (here: another database added) keeps each database's connection, so a page opened
+// before it stays with the tree: it keeps working, the reloaded root's "Disconnect" disables it, and the
+// next expansion connects it again and shows it instead of opening a second page.
 void TestSqlEditPage::pageSurvivesTreeReload() {
     StartWindow();
     TSQLEditFrame* a = ExpandRoot(0);
-    const std::weak_ptr<TDBConnectProperties> old = a->Properties();
+    const std::shared_ptr<TDBConnectProperties> connect = a->Properties();
     FProject->AddDatabase(MakeSqliteFile(DbPath("c.db3"), ShopSql));
     QCOMPARE(FWindow->TreeFrame->Tree()->model()->rowCount(), 3);
-    QVERIFY(!old.expired());
-    QVERIFY(ItemAs<IServerDataItem>(ItemAt(Root(0)))->GetConnect() != old.lock());
+    QCOMPARE(ItemAs<IServerDataItem>(ItemAt(Root(0)))->GetConnect(), connect);
 
     a->Editor->SetSQL("insert into items values (7, 'quince', 3);\nselect name from items where id = 7");
     QTest::keyClick(a->Editor->Editor(), Qt::Key_F9);
     QCOMPARE(Column(a->DataFrame, 1), QStringList{"quince"});
 
-    DisconnectRoot(0); // the new connection of a.db3, which was never opened
+    DisconnectRoot(0);
+    QVERIFY(!connect->Connected());
+    QVERIFY(!a->Editor->isEnabled() && !a->Toolbar->isEnabled());
+    QCOMPARE(ExpandRoot(0), a);
+    QCOMPARE(FWindow->pgMain->count(), 1);
     QVERIFY(a->Editor->isEnabled() && a->Toolbar->isEnabled());
-    TSQLEditFrame* second = ExpandRoot(0);
-    QCOMPARE(FWindow->pgMain->count(), 2);
-    QVERIFY(second != a);
-    QVERIFY(second->Properties() != a->Properties());
-    QCOMPARE(second->Caption(), a->Caption());
-    second->Editor->SetSQL("select name from items where id = 7");
-    second->miExecute->trigger();
-    QCOMPARE(Column(second->DataFrame, 1), QStringList{"quince"});
+    a->Editor->SetSQL("select name from items where id = 7");
+    a->miExecute->trigger();
+    QCOMPARE(Column(a->DataFrame, 1), QStringList{"quince"});
     QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
 }
 
