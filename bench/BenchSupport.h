@@ -23,6 +23,13 @@ inline void Check(int rc, sqlite3* db) {
     }
 }
 
+// The existing database file at Path, opened read-write through the plain C API; the caller closes it.
+inline sqlite3* OpenPlain(const QString& path) {
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    return db;
+}
+
 // The database file at Path, built on first use: Schema runs, then Insert (one statement with parameters)
 // once per row for rows 1 to Rows, with BindRow binding its parameters. It is built under a temporary name
 // and renamed when complete, so a broken run never leaves a half-filled file to be reused.

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -103,9 +102,7 @@ int main(int argc, char** argv) {
     conn.SetServer(path);
     conn.Connect(QString());
 
-    sqlite3* plain = nullptr;
-    Check(sqlite3_open_v2(QFile::encodeName(path).constData(), &plain, SQLITE_OPEN_READWRITE, nullptr),
-          plain);
+    sqlite3* plain = bench::OpenPlain(path);
 
     const auto page = [&](qint64 start) {
         return Measure(

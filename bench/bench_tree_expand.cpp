@@ -4,6 +4,7 @@
 // C API opening the file and reading the same lists of table and view names, in the same run.
 // Prints "tree_expand_5000: ours_ms floor_ms ratio".
 
+#include "BenchSupport.h"
 #include "database/DBProducer.h"
 #include "database/SQLiteData.h"
 #include "database/dmSQLite.h"
@@ -29,12 +30,7 @@ namespace {
 constexpr int TableCount = 5000;
 constexpr int Runs = 9;
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::Check;
 
 void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -79,8 +75,7 @@ void ReadNamesPlain(sqlite3* db, const char* sql, std::vector<std::string>& into
 }
 
 Names Floor(const QString& path) {
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3* db = bench::OpenPlain(path);
     std::vector<std::string> tables, views;
     ReadNamesPlain(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name;", tables);
     ReadNamesPlain(db, "SELECT name FROM sqlite_master WHERE type='view' ORDER BY name;", views);

@@ -1,6 +1,7 @@
 #include "ui/PropMan.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/TextKit.h"
 
 #include <QMetaEnum>
 #include <QObject>
@@ -8,10 +9,6 @@
 
 namespace {
 TPropertyManager* GPropertyManager = nullptr;
-
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 TTypeKind PropertyKind(const QMetaProperty& Property) {
@@ -48,7 +45,7 @@ TTypeKind PropertyKind(const QMetaProperty& Property) {
 QMetaProperty FindProperty(const QObject* Object, const QString& Name) {
     const QMetaObject* meta = Object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i)
-        if (SameName(QLatin1String(meta->property(i).name()), Name)) return meta->property(i);
+        if (TextKit::SameText(QLatin1String(meta->property(i).name()), Name)) return meta->property(i);
     return {};
 }
 
@@ -77,14 +74,14 @@ TPropertyManager::TPropertyManager() {
 void TPropertyManager::RegisterProperty(const QString& ClassName, const QString& PropName,
                                         TTypeKind TypeKind) {
     for (const TLine& line : FProps)
-        if (SameName(line.ClassName + u'=' + line.PropName, ClassName + u'=' + PropName)) return;
+        if (TextKit::SameText(line.ClassName + u'=' + line.PropName, ClassName + u'=' + PropName)) return;
     FProps.push_back({ClassName, PropName, TypeKind});
 }
 
 QString TPropertyManager::GetProperty(const QString& ClassName, TTypeKind TypeKind) const {
     const TLine* first = nullptr;
     for (const TLine& line : FProps) {
-        if (!SameName(line.ClassName, ClassName)) continue;
+        if (!TextKit::SameText(line.ClassName, ClassName)) continue;
         if (line.Kind == TypeKind || line.Kind == tkAny) return line.PropName;
         if (!first) first = &line;
     }

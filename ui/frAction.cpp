@@ -3,6 +3,7 @@
 #include "database/cmProducer.h"
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 #include "ui/RedrawLock.h"
 #include "ui/cmTableFrame.h"
@@ -13,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool SameName(const QString& A, const QString& B) {
-    return QString::compare(A, B, Qt::CaseInsensitive) == 0;
-}
 
 // The child elements of Node with that name (without regard to case), in document order.
 QList<TxmlNode*> ChildElements(const TxmlNode* Node, const QString& Name) {
@@ -39,7 +36,7 @@ TxmlNode* FindAction(TxmlNode* Scheme) {
         document ? ChildElements(document, QStringLiteral("actions")) : QList<TxmlNode*>();
     if (!actions.isEmpty())
         for (TxmlNode* action : ChildElements(actions.first(), QStringLiteral("action")))
-            if (SameName(action->GetAttr(QStringLiteral("name")), name)) return action;
+            if (TextKit::SameText(action->GetAttr(QStringLiteral("name")), name)) return action;
     throw EAssertionFailed(QStringLiteral("Action ") + name + QStringLiteral(" not defined"), "frAction");
 }
 

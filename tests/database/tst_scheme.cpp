@@ -14,10 +14,6 @@
 // The scheme file shipped with the program, read from the source tree.
 namespace {
 
-QString ShippedSchemeFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/XML");
-}
-
 // The sub-pages an object page can show.
 const QStringList SubPages = {"TableData", "TableIndexes", "TableTriggers", "TableForeignKeys",
                               "TableDDL",  "ViewDDL",      "TableColumns",  "ViewColumns"};

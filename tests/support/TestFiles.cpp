@@ -1,6 +1,7 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <sqlite3.h>
 
@@ -32,4 +33,8 @@ QString MakeSqliteFile(const QString& Path, const char* Sql) {
     }
     sqlite3_close(db);
     return Path;
+}
+
+QString ShippedSchemeFolder() {
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/XML");
 }

@@ -15,3 +15,6 @@ QByteArray ReadTestFile(const QString& Path);
 // Makes (or replaces) the SQLite database file Path from SQL text with the plain C API, so the code under
 // test reads a file it did not write itself. Returns Path.
 QString MakeSqliteFile(const QString& Path, const char* Sql);
+
+// The folder of the scheme file shipped with the program, in the source tree.
+QString ShippedSchemeFolder();

@@ -112,10 +112,6 @@ public:
     TestServer() : TServerDataItem(&TServerDataItem::ConnectClassOf<TestConnection>) {}
 };
 
-inline QString ShippedSchemeFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/XML");
-}
-
 // The tree of the shipped scheme with the given "actions" element.
 inline QString SchemeWithActions(const QString& Actions) {
     return QStringLiteral(R"(<?xml version="1.0"?>

@@ -231,8 +231,7 @@ void TestDataView::serverRootsOfARealDatabase() {
     RegisterDataViews();
     ProductName = "Tamberlouvian";
     TempConfig config;
-    auto project = TProjectData::Create<TSQLiteProjectData>(
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/XML");
+    auto project = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     const QString file = MakeSqliteFile(config.path() + "/a.db3", R"sql(
         create table t1 (id integer primary key);
         create table t2 (x text);

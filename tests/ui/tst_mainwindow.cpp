@@ -140,9 +140,6 @@ private:
     std::shared_ptr<IDataItem> Server(int index);
     std::shared_ptr<IDataItem> Table(int serverIndex, const QString& name);
     void Publish(const QVariant& data) { ProjectMessageBus->Publish("request.frame", data); }
-    QString SchemeFolder() const {
-        return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/XML";
-    }
 
     std::optional<TempConfig> FConfig;
     std::optional<TClassManagerScope> FClasses;
@@ -179,7 +176,7 @@ void TestMainWindow::init() {
     RegisterClass<TFrameClasses, FailingPage>("FailingPage");
     TestPage::Log.clear();
     ProductName = "Tamberlouvian";
-    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     AnswerBoxes();
 }
 
@@ -547,7 +544,7 @@ void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
     FTables.clear();
     FServers.reset();
     FProject.reset();
-    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     FWindow = TMainForm::Create<TFileMainForm>();
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
@@ -566,7 +563,7 @@ void TestMainWindow::lowerCaseDesktopElement() {
                   "<?xml version=\"1.0\"?>\r\n<desktop ShowQuest=\"True\">\r\n"
                   "  <FileMainForm Rect=\"[30,40,640,400]\" Maximize=\"False\"/>\r\n"
                   "  <mainwindow tree=\"180\"/>\r\n</desktop>\r\n");
-    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     StartWindow();
     QCOMPARE(FWindow->geometry(), QRect(30, 40, 640, 400));
     QCOMPARE(FWindow->TreeWidth(), 180);

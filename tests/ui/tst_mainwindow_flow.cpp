@@ -8,6 +8,7 @@
 #include "platform/ModalRunner.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/ViewInput.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
 #include "ui/cmFrame.h"
@@ -52,15 +53,6 @@ public:
 
 constexpr int ListingTimeout = 30000;
 
-// What a double click delivers: a click, then the double click and its release.
-void DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
-    view->scrollTo(index);
-    const QPoint centre = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
-}
-
 } // namespace
 
 class TestMainWindowFlow : public QObject {
@@ -75,9 +67,6 @@ private:
     QModelIndex Child(const QModelIndex& parent, const QString& caption) const;
     RecordingPage* Page(int index) const {
         return static_cast<RecordingPage*>(FWindow->pgMain->Item(index)->Frame.data());
-    }
-    QString SchemeFolder() const {
-        return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/XML";
     }
 
     std::optional<TempConfig> FConfig;
@@ -123,7 +112,7 @@ void TestMainWindowFlow::cleanupTestCase() {
 }
 
 void TestMainWindowFlow::StartWindow() {
-    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     FWindow = TMainForm::Create<TFileMainForm>();
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));

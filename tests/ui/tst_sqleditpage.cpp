@@ -12,6 +12,7 @@
 #include "platform/ModalRunner.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/ViewInput.h"
 #include "support/WidgetPicture.h"
 #include "ui/DBTreeModel.h"
 #include "ui/DataView.h"
@@ -97,13 +98,6 @@ void Picture(QWidget* widget, const QString& name) {
     SaveWidgetPicture(widget, name);
 }
 
-void DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
-    view->scrollTo(index);
-    const QPoint centre = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
-}
-
 } // namespace
 
 class TestSqlEditPage : public QObject {
@@ -147,9 +141,6 @@ private:
     }
     TSQLEditFrame* Page(int index) const;
     QString DbPath(const QString& name) const { return FConfig->path() + "/" + name; }
-    QString SchemeFolder() const {
-        return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/XML";
-    }
 
     std::optional<TempConfig> FConfig;
     std::optional<TClassManagerScope> FClasses;
@@ -192,7 +183,7 @@ void TestSqlEditPage::init() {
     RegisterSQLiteServer();
     RegisterDataViews();
     RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
-    FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
 }
 
 void TestSqlEditPage::cleanup() {

@@ -9,6 +9,7 @@
 #include "platform/SqliteDataSet.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/ViewInput.h"
 #include "ui/DBTreeModel.h"
 #include "ui/DataView.h"
 #include "ui/frTree.h"
@@ -36,10 +37,6 @@ const char* const TwoTables = R"sql(
     create table t2 (x text);
     create index ix_t2 on t2 (x);
 )sql";
-
-QString ShippedSchemeFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/XML");
-}
 
 // The program's table producer, counting its builds: each build queries the database.
 class CountingTableProducer : public TTableProducer {
@@ -408,12 +405,7 @@ void TestTreeFrame::doubleClick() {
     FBus->Messages.clear();
 
     QTreeView* tree = FFrame->Tree();
-    tree->scrollTo(node);
-    // What a double click delivers: a click, then the double click and its release.
-    const QPoint centre = tree->visualRect(node).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, centre);
+    DoubleClick(tree, node);
     QCOMPARE(tree->currentIndex(), node);
     const QVariantList requests = FBus->Of("request.frame");
     if (requested.isEmpty()) {
