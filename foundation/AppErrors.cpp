@@ -16,12 +16,13 @@ void Report(const QString& message) {
 }
 } // namespace
 
+QString MessageOf(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 void HandleException(const std::exception& e) {
-    if (dynamic_cast<const EAbort*>(&e)) return;
-    if (const auto* own = dynamic_cast<const Exception*>(&e))
-        Report(own->Message());
-    else
-        Report(QString::fromLocal8Bit(e.what()));
+    if (!dynamic_cast<const EAbort*>(&e)) Report(MessageOf(e));
 }
 
 void HandleCurrentException() {

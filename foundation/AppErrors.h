@@ -11,6 +11,9 @@ namespace AppErrors {
 
 using Handler = std::function<void(const QString& message)>;
 
+// The text an exception carries: the program's own message, else what() in the local encoding.
+QString MessageOf(const std::exception& e);
+
 // Reports the exception: the handler gets its message. An EAbort is silent.
 void HandleException(const std::exception& e);
 // Reports the exception being handled; call it only inside a catch block. Anything that is not a

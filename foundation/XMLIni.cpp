@@ -1,5 +1,6 @@
 #include "foundation/XMLIni.h"
 
+#include "foundation/AppErrors.h"
 #include "foundation/TextKit.h"
 #include "foundation/XMLImpl.h"
 #include "foundation/xFileUtil.h"
@@ -22,10 +23,8 @@ template <class F> auto guarded(F&& operation) -> decltype(operation()) {
         return operation();
     } catch (const EIniFailure&) {
         throw;
-    } catch (const Exception& e) {
-        throw EIniFailure(e.Message());
     } catch (const std::exception& e) {
-        throw EIniFailure(QString::fromLocal8Bit(e.what()));
+        throw EIniFailure(AppErrors::MessageOf(e));
     } catch (...) {
         throw EIniFailure(QString());
     }

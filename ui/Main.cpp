@@ -396,8 +396,7 @@ void TMainForm::FormClose() {
     try {
         SaveDesktop();
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        ShowCloseError(own ? own->Message() : QString::fromLocal8Bit(e.what()));
+        ShowCloseError(AppErrors::MessageOf(e));
     }
     // The server list is not written here: it is saved whenever it changes.
 }

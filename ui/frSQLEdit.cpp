@@ -53,11 +53,6 @@ bool IsBlank(const QString& Text) {
     });
 }
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QIcon SQLEditIcon(const QString& Name) {
     if (!ProjectData) return QIcon();
     const int index = ImageIndexByName(ProjectData->ilSQLEdit, Name);
@@ -290,7 +285,7 @@ void TSQLEditFrame::ExecuteSQL(const QString& SQL) {
     try {
         data = Properties()->OpenSQL(SQL);
     } catch (const std::exception& e) {
-        ShowRunError(MessageOf(e));
+        ShowRunError(AppErrors::MessageOf(e));
         return;
     }
     // The tick count wraps; the difference of two unsigned counts does not mind.
