@@ -170,10 +170,8 @@ TxmlNode* TProjectData::AddDatabase(const QString& FileName) {
 void TProjectData::RemoveServer(TxmlNode* Server) {
     if (!Server) return;
     TxmlNode* servers = ServersElement();
-    int index = -1;
     // Found by address among the children before the element is touched, so a stray pointer is refused.
-    for (int i = 0; servers && i < servers->Count(); ++i)
-        if (servers->GetNodes(i) == Server) index = i;
+    const int index = ServerIndex(Server);
     Assert(index >= 0, QStringLiteral("The server element is not in the server list"), "dmProject");
     std::unique_ptr<TxmlNode> detached = Server->Detach();
     try {
@@ -188,15 +186,15 @@ void TProjectData::RemoveServer(TxmlNode* Server) {
     FBus->Publish(QStringLiteral("servers.change"));
 }
 
-bool TProjectData::Listed(const TxmlNode* Server) const {
+int TProjectData::ServerIndex(const TxmlNode* Server) const {
     const TxmlNode* servers = ServersElement();
     for (int i = 0; servers && i < servers->Count(); ++i)
-        if (servers->GetNodes(i) == Server) return true;
-    return false;
+        if (servers->GetNodes(i) == Server) return i;
+    return -1;
 }
 
 std::weak_ptr<const void> TProjectData::ServerToken(const TxmlNode* Server) {
-    if (!Listed(Server)) return {};
+    if (ServerIndex(Server) < 0) return {};
     std::shared_ptr<const int>& token = FServerEntries[Server].Token;
     if (!token) token = std::make_shared<const int>(0);
     return token;
@@ -209,7 +207,7 @@ std::shared_ptr<TDBConnectProperties> TProjectData::ServerConnect(const TxmlNode
 
 void TProjectData::SetServerConnect(const TxmlNode* Server,
                                     const std::shared_ptr<TDBConnectProperties>& Connect) {
-    if (Listed(Server)) FServerEntries[Server].Connect = Connect;
+    if (ServerIndex(Server) >= 0) FServerEntries[Server].Connect = Connect;
 }
 
 int ImageIndexByName(const IconList& ImageList, const QString& Name) {

@@ -118,8 +118,8 @@ private:
     void ReadDesktop();
     void LoadImages();
     TxmlNode* ServersElement() const;
-    // Whether Server is a child of the "servers" element.
-    bool Listed(const TxmlNode* Server) const;
+    // The position of Server among the children of the "servers" element; -1 when it is not there.
+    int ServerIndex(const TxmlNode* Server) const;
 
     std::shared_ptr<TMessageBus> FBus;
     std::unique_ptr<TxmlNode> FXML;

@@ -18,16 +18,6 @@ struct TFileList::TExpandRun {
     bool Cancel = false;
 };
 
-namespace {
-
-// The extension of a file name with its dot; empty when the name has no dot.
-QString ExtensionWithDot(const QString& FileName) {
-    const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : FileName.mid(dot);
-}
-
-} // namespace
-
 TFileList::~TFileList() {
     Clear();
 }
@@ -145,7 +135,7 @@ void TFileList::ScanFolder(TExpandRun& Run, const QString& Folder) {
             fullName = ResolveShortcut(fullName);
             isFolder = QFileInfo(fullName).isDir();
         }
-        if (!isFolder && !(Run.Filter && Run.Filter->Exists(ExtensionWithDot(item.fileName())))) continue;
+        if (!isFolder && !(Run.Filter && Run.Filter->MatchesFile(item.fileName()))) continue;
         if (isFolder) fullName = IncludeSlash(fullName);
         if (Run.OnProgress) Run.OnProgress(this, fullName, allow, Run.Cancel);
         if (Run.Cancel) return;

@@ -154,26 +154,27 @@ QString TrimControls(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QStringList SplitWords(QStringView text, QStringView delimiters) {
-    QStringList words;
+namespace {
+
+QStringList Split(QStringView text, QStringView delimiters, bool keepEmpty) {
+    QStringList parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !delimiters.contains(text[i])) continue;
-        if (i > start) words.append(text.mid(start, i - start).toString());
+        if (keepEmpty || i > start) parts.append(text.mid(start, i - start).toString());
         start = i + 1;
     }
-    return words;
+    return parts;
+}
+
+} // namespace
+
+QStringList SplitWords(QStringView text, QStringView delimiters) {
+    return Split(text, delimiters, false);
 }
 
 QStringList SplitFields(QStringView text, QStringView delimiters) {
-    QStringList fields;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !delimiters.contains(text[i])) continue;
-        fields.append(text.mid(start, i - start).toString());
-        start = i + 1;
-    }
-    return fields;
+    return Split(text, delimiters, true);
 }
 
 QStringList SplitLines(QStringView text) {

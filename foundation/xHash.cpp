@@ -61,6 +61,11 @@ void TWideStringHash::LoadFileMask(const QString& FileMask) {
         Add(u'.' + part);
 }
 
+bool TWideStringHash::MatchesFile(const QString& FileName) const {
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return Exists(dot < 0 ? QString() : FileName.mid(dot));
+}
+
 void TWideStringHash::LoadStrings(const QStringList& SL) {
     for (const QString& line : SL)
         Add(line);

@@ -258,6 +258,9 @@ public:
     // Adds "." + each part of FileMask split at ";" (no trimming; an empty part gives a lone dot; a part
     // in double quotes loses them): "sqb;db3" adds .sqb and .db3.
     void LoadFileMask(const QString& FileMask);
+    // Whether the extension of FileName, from its last "." on (dot included), is in the set: the test of a
+    // file against a loaded file mask. A name without a dot tests the empty text.
+    bool MatchesFile(const QString& FileName) const;
     // Adds every line of SL, in order.
     void LoadStrings(const QStringList& SL);
 

@@ -112,9 +112,15 @@ void TLang::LoadFile(const QString& FileName) {
     TxmlParser declaration;
     declaration.LoadFromData(unmarked);
     const QString encoding = declaration.Encoding();
-    TxmlParser parser;
-    parser.LoadFromData(hadMark ? unmarked : DecodeFileText(bytes, encoding));
-    LangXML = parser.TakeRoot();
+    const QByteArray text = hadMark ? unmarked : DecodeFileText(bytes, encoding);
+    if (text == unmarked) {
+        // Nothing to decode (UTF-8, or a mark): the first reading is the whole file already.
+        LangXML = declaration.TakeRoot();
+    } else {
+        TxmlParser parser;
+        parser.LoadFromData(text);
+        LangXML = parser.TakeRoot();
+    }
     Encoding = encoding;
     FCharset = EncodingToCharset(encoding);
 }

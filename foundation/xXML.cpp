@@ -614,8 +614,11 @@ void TxmlNode::CopyNode(TxmlNode* Node, bool AddNode) {
 class TxmlNode::TMergeIndex {
 public:
     TMergeIndex(const TxmlNode* Target, const QString& AttrName) {
-        for (const auto& child : Target->FNodes)
-            Note(child->MatchKey(AttrName), child.get());
+        // The first child of a key is the one a source child matches.
+        for (const auto& child : Target->FNodes) {
+            const QString key = child->MatchKey(AttrName);
+            if (!Find(key)) Add(key, child.get());
+        }
     }
 
     TxmlNode* Find(const QString& Key) const {
@@ -625,8 +628,8 @@ public:
         return nullptr;
     }
 
-    void Note(const QString& Key, TxmlNode* Child) {
-        if (Find(Key)) return;
+    // Key must not be in the index yet.
+    void Add(const QString& Key, TxmlNode* Child) {
         if (FHashed.isEmpty() && FFew.size() < FewChildren) {
             FFew.emplace_back(Key, Child);
             return;
@@ -671,7 +674,7 @@ void TxmlNode::Merge(TxmlNode* Node, const QString& AttrName) {
                 kept.push_back(std::move(child));
             } else {
                 child->FParent = nullptr;
-                index->Note(key, target->Add(std::move(child)));
+                index->Add(key, target->Add(std::move(child)));
             }
         }
         source->FNodes = std::move(kept);

@@ -221,11 +221,6 @@ int SqlParse::LastTokenStartingAt(qsizetype Pos) const {
     return int(after - Tokens.begin()) - 1;
 }
 
-int SqlParse::TokenAt(qsizetype Pos) const {
-    const int index = LastTokenStartingAt(Pos);
-    return index >= 0 && Pos < Tokens[size_t(index)].End ? index : -1;
-}
-
 int SqlParse::RangeAt(qsizetype Pos) const {
     // Ranges open in text order; the last one opened at or before Pos is the innermost candidate.
     auto after =

@@ -90,8 +90,6 @@ public:
     std::vector<int> Aliases;     // the token index of each alias, in text order
 
     QStringView TokenText(int Index) const;
-    // The token that holds the character at Pos; -1 when none does.
-    int TokenAt(qsizetype Pos) const;
     // The last token that starts at or before Pos; -1 when none does.
     int LastTokenStartingAt(qsizetype Pos) const;
     // The innermost range at Pos; -1 when none. A section range reaches up to the next section word, so

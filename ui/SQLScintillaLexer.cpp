@@ -17,13 +17,16 @@ bool IsBold(int style) {
            style == SqlScintillaLexer::Number || style == SqlScintillaLexer::Section;
 }
 
-// Collects the styles of a stretch of text, one per UTF-16 unit, and its lines.
+// Collects the styles of a stretch of text, one per byte of its UTF-8 form as the editor holds it, and its
+// lines. Tokens arrive in text order, so one walk of the text turns their positions into bytes.
 class Collector : public SqlStyleSink {
 public:
-    explicit Collector(qsizetype size) : Styles(size, char(SqlScintillaLexer::Default)) {}
+    Collector(QStringView text, qsizetype bytes)
+        : Styles(size_t(bytes), char(SqlScintillaLexer::Default)), FBytes(text) {}
 
     void Token(const SqlToken& token) override {
-        std::fill(Styles.begin() + token.Start, Styles.begin() + token.End,
+        const qsizetype start = FBytes.BytesAt(token.Start);
+        std::fill(Styles.begin() + start, Styles.begin() + FBytes.BytesAt(token.End),
                   char(SqlScintillaLexer::StyleOf(token.Type)));
     }
     void Line(qsizetype, int depth, bool header, SqlLineState state) override {
@@ -38,17 +41,10 @@ public:
     };
     std::vector<char> Styles;
     std::vector<LineInfo> Lines;
-};
 
-// One style byte per UTF-8 byte of Text.
-std::vector<char> ToUtf8Styles(QStringView text, std::vector<char>&& styles, qsizetype bytes) {
-    if (bytes == text.size()) return std::move(styles);
-    std::vector<char> result;
-    result.reserve(size_t(bytes));
-    for (qsizetype i = 0; i < text.size(); ++i)
-        result.insert(result.end(), size_t(Utf8Width(text[i].unicode())), styles[size_t(i)]);
-    return result;
-}
+private:
+    Utf16ToUtf8 FBytes;
+};
 
 } // namespace
 
@@ -184,12 +180,12 @@ void SqlScintillaLexer::styleText(int start, int end) {
     const QString styled = QString::fromUtf8(bytes, styleEnd - styleStart);
     const QString text = styled + QString::fromUtf8(bytes + (styleEnd - styleStart), readEnd - styleEnd);
 
-    Collector collector(styled.size());
+    Collector collector(styled, styleEnd - styleStart);
     FLexer.StyleLines(text, styled.size(), readEnd == length, entry, collector);
 
-    const std::vector<char> styles = ToUtf8Styles(styled, std::move(collector.Styles), styleEnd - styleStart);
     startStyling(int(styleStart));
-    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
+    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(collector.Styles.size()),
+                      collector.Styles.data());
     long line = firstLine;
     for (const Collector::LineInfo& info : collector.Lines) {
         if (line >= lineCount) break;

@@ -28,19 +28,3 @@ private:
     qsizetype FIndex = 0;
     qsizetype FBytes = 0;
 };
-
-// Walks a text once to turn UTF-8 positions into UTF-16 ones; positions are asked in rising order.
-class Utf8ToUtf16 {
-public:
-    explicit Utf8ToUtf16(QStringView Text) : FText(Text) {}
-    qsizetype IndexAt(qsizetype Bytes) {
-        while (FBytes < Bytes && FIndex < FText.size())
-            FBytes += Utf8Width(FText[FIndex++].unicode());
-        return FIndex;
-    }
-
-private:
-    QStringView FText;
-    qsizetype FIndex = 0;
-    qsizetype FBytes = 0;
-};

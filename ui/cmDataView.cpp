@@ -63,8 +63,7 @@ std::unique_ptr<TViewList> TViewLink::Next(TViewItem* View) {
     const int position = View ? View->LinkIndex() + 1 : 0;
     if (position >= FViews.size()) return nullptr;
     const QString& name = FViews[position];
-    std::unique_ptr<TViewList> list =
-        CreateObject<TViewListClasses>(name, this, View);
+    std::unique_ptr<TViewList> list = CreateObject<TViewListClasses>(name, this, View);
     Assert(list != nullptr, QStringLiteral("ViewList for class ") + name + QStringLiteral(" not found"),
            "cmDataView");
     list->FLinkIndex = position;

@@ -378,8 +378,7 @@ void TCustomWizard::bnNextClick() {
 void TCustomWizard::bnBackClick() {
     // The page being left is not saved.
     if (!FPageHistory.CanBack()) return;
-    ShowPage(FPageHistory.Back());
-    BuildFrameList();
+    ShowPage(FPageHistory.Back()); // which rebuilds the page list
 }
 
 void TCustomWizard::bnFinishClick() {

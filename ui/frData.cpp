@@ -299,14 +299,11 @@ int TDataFrame::RowCount() const {
     return FModel->rowCount();
 }
 
-void TDataFrame::LoadProgress(qsizetype RecNo, bool& Cancel, bool& First1000) {
-    if (RecNo == 1) {
-        First1000 = true;
-    } else if (RecNo > AskAfterRows && First1000) {
-        First1000 = false;
-        if (MsgDlg(QString::fromLatin1(TooManyRecords), mbOK | mbCancel, TMsgDlgType::mtWarning) != mrOk)
-            Cancel = true;
-    }
+void TDataFrame::LoadProgress(qsizetype RecNo, bool& Cancel) {
+    // Rows are counted one by one from 1, so the question comes once, at the first row past the limit.
+    if (RecNo == AskAfterRows + 1 &&
+        MsgDlg(QString::fromLatin1(TooManyRecords), mbOK | mbCancel, TMsgDlgType::mtWarning) != mrOk)
+        Cancel = true;
 }
 
 void TDataFrame::Open(SqliteDataSet* Dataset, qint64 Offset) {
@@ -314,13 +311,11 @@ void TDataFrame::Open(SqliteDataSet* Dataset, qint64 Offset) {
     // event loop, in which the grid may be closed.
     const QPointer<TDataFrame> alive(this);
     auto data = std::make_unique<MemTable>();
-    bool first1000 = false;
     try {
-        CopyDataSet(*data, Dataset,
-                    [&alive, &first1000](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
-                        LoadProgress(recNo, cancel, first1000);
-                        if (!alive) cancel = true;
-                    });
+        CopyDataSet(*data, Dataset, [&alive](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
+            LoadProgress(recNo, cancel);
+            if (!alive) cancel = true;
+        });
     } catch (...) {
         if (alive) FModel->Reset(nullptr, Offset);
         throw;

@@ -85,7 +85,7 @@ public slots:
 
 private:
     // The copy's progress: asks the 1000-row question once per load, when the 1001st row is in.
-    static void LoadProgress(qsizetype RecNo, bool& Cancel, bool& First1000);
+    static void LoadProgress(qsizetype RecNo, bool& Cancel);
 
     TDataGridModel* FModel = nullptr;
     TDataOptions FOptions;

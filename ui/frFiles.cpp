@@ -5,6 +5,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/xFileUtil.h"
 #include "ui/GoDlg.h"
+#include "ui/RedrawLock.h"
 
 #include <QAbstractFileIconProvider>
 #include <QAction>
@@ -21,12 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The extension of a file name from its last "." on, dot included; empty when it has no dot.
-QString FileExtension(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot);
-}
 
 QDir::Filters ListingFilter(bool hiddenListed) {
     QDir::Filters filter = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
@@ -56,7 +51,7 @@ public:
     QIcon icon(IconType type) const override { return type == File ? FFile : FFolder; }
     QIcon icon(const QFileInfo& info) const override {
         if (info.isDir()) return FFolder;
-        return FFilter.Exists(FileExtension(info.fileName())) ? FDatabase : FFile;
+        return FFilter.MatchesFile(info.fileName()) ? FDatabase : FFile;
     }
 
 private:
@@ -66,27 +61,12 @@ private:
     const QIcon FFile;
 };
 
-// Suspends the drawing of a widget while alive.
-class DrawingSuspended {
-public:
-    explicit DrawingSuspended(QWidget* widget) : FWidget(widget), FWasEnabled(widget->updatesEnabled()) {
-        FWidget->setUpdatesEnabled(false);
-    }
-    ~DrawingSuspended() { FWidget->setUpdatesEnabled(FWasEnabled); }
-    DrawingSuspended(const DrawingSuspended&) = delete;
-    DrawingSuspended& operator=(const DrawingSuspended&) = delete;
-
-private:
-    QWidget* FWidget;
-    bool FWasEnabled;
-};
-
 } // namespace
 
 bool IsListed(const QString& FileName, bool IsFolder, bool ShowAll, const TWideStringHash& Filter,
               const QString& GoLocation) {
     if (IsFolder) return true;
-    return FileName == GoLocation || ShowAll || Filter.Exists(FileExtension(FileName));
+    return FileName == GoLocation || ShowAll || Filter.MatchesFile(FileName);
 }
 
 bool IsRootPath(const QString& Path) {
@@ -111,7 +91,7 @@ bool FolderHoldsDatabase(const QString& Folder, const TWideStringHash& Filter) {
     QDirIterator files(Folder, QDir::Files | QDir::Hidden | QDir::System);
     while (files.hasNext()) {
         files.next();
-        if (Filter.Exists(FileExtension(files.fileName()))) return true;
+        if (Filter.MatchesFile(files.fileName())) return true;
     }
     return false;
 }
@@ -327,10 +307,10 @@ void TFilesFrame::GoTo(const QString& Path) {
     const QString path = Path.isEmpty() ? Path : QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
     try {
         FGoLocation = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        DrawingSuspended suspended(Tree);
+        const RedrawLock suspended(Tree);
         bool relist = false;
         if (!miShowAll->isChecked() && !IsFolderPath(path)) {
-            miShowAll->setChecked(!FFilter.Exists(FileExtension(FGoLocation)));
+            miShowAll->setChecked(!FFilter.MatchesFile(FGoLocation));
             relist = miShowAll->isChecked();
         }
         if (!miShowHidden->isChecked() && IsHiddenPath(path)) {

@@ -40,19 +40,10 @@ private:
 } // namespace
 
 QString CondenseSQL(const QString& SQL) {
-    // Lines end at CR LF, CR or LF; a break at the very end starts no further line.
     QString result;
-    qsizetype pos = 0;
-    const qsizetype size = SQL.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && SQL[end] != u'\r' && SQL[end] != u'\n')
-            ++end;
+    for (const QString& line : TextKit::SplitLines(SQL)) {
         result += u' ';
-        result += TextKit::TrimControls(SQL.mid(pos, end - pos));
-        pos = end;
-        if (pos < size && SQL[pos] == u'\r') ++pos;
-        if (pos < size && SQL[pos] == u'\n') ++pos;
+        result += TextKit::TrimControls(line);
     }
     return result;
 }

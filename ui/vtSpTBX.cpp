@@ -1,5 +1,7 @@
 #include "ui/vtSpTBX.h"
 
+#include "ui/RedrawLock.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -131,23 +133,6 @@ bool DrawsItemsItself(const QAbstractItemView* tree) {
     return kind != typeid(QStyledItemDelegate) && kind != typeid(QItemDelegate);
 }
 
-// Keeps the header's updates suspended while alive. What comes back is the header's own setting, not the
-// state it inherits: a header fitted while its view is suspended repaints again with its view.
-class UpdatesSuspended {
-public:
-    explicit UpdatesSuspended(QWidget* widget)
-        : FWidget(widget), FWasSuspended(widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
-        FWidget->setUpdatesEnabled(false);
-    }
-    ~UpdatesSuspended() { FWidget->setUpdatesEnabled(!FWasSuspended); }
-    UpdatesSuspended(const UpdatesSuspended&) = delete;
-    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
-
-private:
-    QWidget* FWidget;
-    bool FWasSuspended;
-};
-
 } // namespace
 
 TVTHelper& TVTHelper::Instance() {
@@ -170,7 +155,7 @@ QStyle* TVTHelper::HeaderStyle() {
 }
 
 void TVTHelper::TreeAfterAutoFitColumns(QHeaderView* Sender) {
-    const UpdatesSuspended suspended(Sender);
+    const RedrawLock suspended(Sender);
     for (int column = 0; column < Sender->count(); ++column) {
         const int minimum = MinimumColumnWidth(Sender, column);
         if (Sender->sectionSize(column) < minimum) Sender->resizeSection(column, minimum);
