@@ -9,7 +9,7 @@
 IconList::IconList(int Size) : FSize(Size) {}
 
 void IconList::Add(const QString& Name, const QString& FileName) {
-    Item item{Name, Render(FileName, FSize), Render(FileName, 2 * FSize)};
+    Item item{Name, Render(FileName, FSize), Render(FileName, 2 * FSize), QIcon()};
     FItems.push_back(std::move(item));
 }
 
@@ -46,12 +46,18 @@ const QImage& IconList::Image(int Index) const {
 
 QIcon IconList::Icon(int Index) const {
     const Item& item = At(Index);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(item.Normal));
-    QPixmap sharp = QPixmap::fromImage(item.Double);
-    sharp.setDevicePixelRatio(2.0);
-    icon.addPixmap(sharp);
-    return icon;
+    if (item.Icon.isNull()) {
+        item.Icon.addPixmap(QPixmap::fromImage(item.Normal));
+        QPixmap sharp = QPixmap::fromImage(item.Double);
+        sharp.setDevicePixelRatio(2.0);
+        item.Icon.addPixmap(sharp);
+    }
+    return item.Icon;
+}
+
+QIcon IconList::IconOf(const QString& Name) const {
+    const int index = IndexOf(Name);
+    return index < 0 ? QIcon() : Icon(index);
 }
 
 int IconList::IndexOf(const QString& Name) const {

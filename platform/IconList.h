@@ -22,8 +22,10 @@ public:
     const QString& Name(int Index) const;
     // The picture at the list's size.
     const QImage& Image(int Index) const;
-    // The picture at both sizes; needs the GUI application.
+    // The picture at both sizes, made on first use; needs the GUI application.
     QIcon Icon(int Index) const;
+    // The picture of the first entry named exactly Name; a null icon when there is none.
+    QIcon IconOf(const QString& Name) const;
     // The position of the first picture whose name equals Name exactly (every character and its case
     // counts); -1 when there is none.
     int IndexOf(const QString& Name) const;
@@ -33,6 +35,7 @@ private:
         QString Name;
         QImage Normal;
         QImage Double;
+        mutable QIcon Icon;
     };
 
     const Item& At(int Index) const;

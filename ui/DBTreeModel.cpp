@@ -105,14 +105,7 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 QIcon TDBTreeModel::Icon(const QString& ImageName) const {
-    if (!ProjectData) return {};
-    const IconList& images = ProjectData->ilTree;
-    const int position = ImageIndexByName(images, ImageName);
-    if (position < 0) return {};
-    if (FIcons.size() != size_t(images.Count())) FIcons.assign(size_t(images.Count()), QIcon());
-    QIcon& icon = FIcons[size_t(position)];
-    if (icon.isNull()) icon = images.Icon(position);
-    return icon;
+    return ProjectData ? ProjectData->ilTree.IconOf(ImageName) : QIcon();
 }
 
 TViewItem* TDBTreeModel::ViewItem(const QModelIndex& Index) const {

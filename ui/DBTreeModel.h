@@ -74,5 +74,4 @@ private:
     QIcon Icon(const QString& ImageName) const;
 
     std::unique_ptr<TNode> FRoot;
-    mutable std::vector<QIcon> FIcons; // the tree image list's pictures, made when first shown
 };

@@ -54,8 +54,7 @@ void TCommonFrame::SetImageName(const QString& Value) {
     int index;
     QTabWidget* tabs = TabControl(index);
     if (!tabs) return;
-    const int image = ProjectData ? ImageIndexByName(ProjectData->ilTree, Value) : -1;
-    tabs->setTabIcon(index, image >= 0 ? ProjectData->ilTree.Icon(image) : QIcon());
+    tabs->setTabIcon(index, ProjectData ? ProjectData->ilTree.IconOf(Value) : QIcon());
 }
 
 bool TCommonFrame::Active() const {

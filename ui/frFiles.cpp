@@ -146,7 +146,7 @@ void TFilesFrame::CreateToolbar() {
     ilShell.Add(QStringLiteral("data_add"), QStringLiteral(":/images/shell_data_add.svg"));
     ilShell.Add(QStringLiteral("go"), QStringLiteral(":/images/shell_go.svg"));
     ilShell.Add(QStringLiteral("arrow-forward_24"), QStringLiteral(":/images/shell_arrow_forward_24.svg"));
-    auto icon = [this](const char* name) { return ilShell.Icon(ilShell.IndexOf(QLatin1String(name))); };
+    auto icon = [this](const char* name) { return ilShell.IconOf(QLatin1String(name)); };
 
     DockTop = new QWidget(this);
     DockTop->setObjectName(QStringLiteral("DockTop"));

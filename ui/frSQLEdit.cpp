@@ -54,9 +54,7 @@ bool IsBlank(const QString& Text) {
 }
 
 QIcon SQLEditIcon(const QString& Name) {
-    if (!ProjectData) return QIcon();
-    const int index = ImageIndexByName(ProjectData->ilSQLEdit, Name);
-    return index >= 0 ? ProjectData->ilSQLEdit.Icon(index) : QIcon();
+    return ProjectData ? ProjectData->ilSQLEdit.IconOf(Name) : QIcon();
 }
 
 QFrame* BorderedPanel(const QString& Name, QWidget* Content, QWidget* Parent) {

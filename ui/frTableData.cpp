@@ -17,14 +17,8 @@ namespace {
 
 constexpr int BarHeight = 26;
 
-// The picture of that name in the list; none when the list lacks it.
-QIcon IconOf(const IconList& List, const QString& Name) {
-    const int index = List.IndexOf(Name);
-    return index >= 0 ? List.Icon(index) : QIcon();
-}
-
 QIcon ProjectIcon(const QString& Name) {
-    return ProjectData ? IconOf(ProjectData->ilSQLEdit, Name) : QIcon();
+    return ProjectData ? ProjectData->ilSQLEdit.IconOf(Name) : QIcon();
 }
 
 } // namespace
@@ -65,11 +59,11 @@ TTableDataFrame::TTableDataFrame(QWidget* AOwner) : TCommonTableFrame(AOwner) {
     auto* commands = new QToolBar(Statusbar);
     commands->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     commands->setIconSize(QSize(ilStatus.Size(), ilStatus.Size()));
-    miFirst = commands->addAction(IconOf(ilStatus, QStringLiteral("first")), QStringLiteral("First"));
-    miPrev = commands->addAction(IconOf(ilStatus, QStringLiteral("prev")), QStringLiteral("Prev"));
+    miFirst = commands->addAction(ilStatus.IconOf(QStringLiteral("first")), QStringLiteral("First"));
+    miPrev = commands->addAction(ilStatus.IconOf(QStringLiteral("prev")), QStringLiteral("Prev"));
     commands->addSeparator();
-    miNext = commands->addAction(IconOf(ilStatus, QStringLiteral("next")), QStringLiteral("Next"));
-    miLast = commands->addAction(IconOf(ilStatus, QStringLiteral("last")), QStringLiteral("Last"));
+    miNext = commands->addAction(ilStatus.IconOf(QStringLiteral("next")), QStringLiteral("Next"));
+    miLast = commands->addAction(ilStatus.IconOf(QStringLiteral("last")), QStringLiteral("Last"));
     Statusbar->addPermanentWidget(commands);
     // No page to move from until one has been read.
     for (QAction* command : {miFirst, miPrev, miNext, miLast})
