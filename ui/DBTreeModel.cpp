@@ -133,10 +133,14 @@ QModelIndex TDBTreeModel::RootIndex(const QModelIndex& Index) const {
 
 TxmlNode* TDBTreeModel::RootSchemeNode() {
     TxmlNode* tree = ProjectData && ProjectData->XML() ? ProjectData->XML()->FindNode("tree") : nullptr;
-    for (int i = 0; tree && i < tree->Count(); ++i) {
-        TxmlNode* node = tree->GetNodes(i);
+    return SchemeLevel(tree, QStringLiteral("server"));
+}
+
+TxmlNode* TDBTreeModel::SchemeLevel(TxmlNode* Parent, const QString& ClassName) {
+    for (int i = 0; Parent && i < Parent->Count(); ++i) {
+        TxmlNode* node = Parent->GetNodes(i);
         if (node->NodeType() == xnText && node->IsName(QStringLiteral("node")) &&
-            SameTextAnsi(node->GetAttr(QStringLiteral("class")), QStringLiteral("server")))
+            SameTextAnsi(node->GetAttr(QStringLiteral("class")), ClassName))
             return node;
     }
     return nullptr;

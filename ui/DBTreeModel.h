@@ -58,6 +58,9 @@ public:
     // The root level of the scheme: the first "node" child of "tree" whose "class" is "server"; null when
     // there is no project, no "tree" or no such node.
     static TxmlNode* RootSchemeNode();
+    // The first "node" child of Parent whose "class" is ClassName (A to Z folded); null when none or no
+    // Parent.
+    static TxmlNode* SchemeLevel(TxmlNode* Parent, const QString& ClassName);
 
 private:
     struct TNode;

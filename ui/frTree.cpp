@@ -2,7 +2,6 @@
 
 #include "database/dmProject.h"
 #include "foundation/AppErrors.h"
-#include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "platform/Pictures.h"
 #include "ui/DBTreeModel.h"
@@ -199,14 +198,7 @@ void TTreeFrame::miRemoveClick() {
 }
 
 bool TTreeFrame::ServerIsDatabase() const {
-    TxmlNode* root = TDBTreeModel::RootSchemeNode();
-    for (int i = 0; root && i < root->Count(); ++i) {
-        TxmlNode* level = root->GetNodes(i);
-        if (level->NodeType() == xnText && level->IsName(QStringLiteral("node")) &&
-            SameTextAnsi(level->GetAttr(QStringLiteral("class")), QStringLiteral("database")))
-            return false;
-    }
-    return true;
+    return !TDBTreeModel::SchemeLevel(TDBTreeModel::RootSchemeNode(), QStringLiteral("database"));
 }
 
 void TTreeFrame::RunSQLEditor() {
