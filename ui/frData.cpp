@@ -26,7 +26,6 @@ constexpr int MaxDisplayChars = 255;
 constexpr qsizetype AskAfterRows = 1000;
 constexpr QRgb NullTextColour = qRgb(128, 128, 128);
 constexpr QRgb RowNumberColour = qRgb(224, 236, 254);
-constexpr QRgb DisconnectedColour = qRgb(232, 232, 232);
 
 const char* const TooManyRecords = "Too many records. Do you want to load them all?";
 const char* const BlobToClipboard = "Can not put blob data to clipboard";
@@ -288,11 +287,15 @@ bool TDataFrame::Connected() const {
     return View->isEnabled();
 }
 
+void ShowConnected(QWidget* Widget, QPalette::ColorRole Role, bool Connected) {
+    Widget->setEnabled(Connected);
+    QPalette palette = Widget->palette();
+    palette.setColor(Role, Connected ? ColorToQColor(clWindow) : QColor(232, 232, 232));
+    Widget->setPalette(palette);
+}
+
 void TDataFrame::SetConnected(bool Value) {
-    View->setEnabled(Value);
-    QPalette palette = View->palette();
-    palette.setColor(QPalette::Base, Value ? ColorToQColor(clWindow) : QColor(DisconnectedColour));
-    View->setPalette(palette);
+    ShowConnected(View, QPalette::Base, Value);
 }
 
 int TDataFrame::RowCount() const {

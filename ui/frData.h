@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QFlags>
+#include <QPalette>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +21,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDataOptions)
 
 // The grid's model over an in-memory copy of a dataset: column 0 is the row number "NN" (the row's number
 // from 1 plus the offset), then one column per field. Texts show at most 255 characters.
+// Enables a widget of a page that follows its connection, or disables it and greys its background (the
+// palette's Role) while the connection is closed.
+void ShowConnected(QWidget* Widget, QPalette::ColorRole Role, bool Connected);
+
 class TDataGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -43,8 +43,6 @@ constexpr int HistoryMinHeight = 16;
 constexpr int GridHeight = 204;
 constexpr int SplitterWidth = 5;
 constexpr int StatusbarHeight = 25;
-// The background of a disabled editor and grid.
-constexpr QColor DisconnectedColour(232, 232, 232);
 
 // Empty once white space and control characters are taken off both ends.
 bool IsBlank(const QString& Text) {
@@ -89,7 +87,7 @@ TSQLEditFrame::TSQLEditFrame(QWidget* AOwner) : TCommonFrame(AOwner) {
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->SetBlockRules(SqlBlockRules::PageCopy);
     Editor->setAutoFillBackground(true);
-    SetEditorEnabled(true);
+    ShowConnected(Editor, QPalette::Window, true);
     pnEditor = BorderedPanel(QStringLiteral("pnEditor"), Editor, nullptr);
 
     DockHost = new QMainWindow(this);
@@ -319,16 +317,9 @@ void TSQLEditFrame::HistorySelect(TSQLHistoryFrame&, const QString& SQL) {
 void TSQLEditFrame::ConnectionChanged(IMessageBus*, const QString&, const QVariant& Data) {
     if (!Properties() || VariantToObject<TDBConnectProperties>(Data) != Properties().get()) return;
     const bool connected = Properties()->Connected();
-    SetEditorEnabled(connected);
+    ShowConnected(Editor, QPalette::Window, connected);
     DataFrame->SetConnected(connected);
     Toolbar->setEnabled(connected);
     miExecute->setEnabled(connected);
     miShowNull->setEnabled(connected);
-}
-
-void TSQLEditFrame::SetEditorEnabled(bool Value) {
-    Editor->setEnabled(Value);
-    QPalette palette = Editor->palette();
-    palette.setColor(QPalette::Window, Value ? ColorToQColor(clWindow) : DisconnectedColour);
-    Editor->setPalette(palette);
 }

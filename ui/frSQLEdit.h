@@ -85,7 +85,6 @@ private:
     void CreateToolbar();
     void CreateHistoryPanel();
     void CreateStatusbar();
-    void SetEditorEnabled(bool Value);
     void ShowRunError(const QString& Message);
 
     bool FHistoryMinimized = false;
