@@ -461,11 +461,7 @@ QString TxmlNode::AttrText() const {
     if (!FAttr) return QString();
     Prepare();
     QString text;
-    for (int i = 0; i < FAttr->Count(); ++i) {
-        if (i > 0) text += u' ';
-        const TAttrRec& rec = FAttr->GetItem(i);
-        text += rec.Name + QStringLiteral("=\"") + XmlEscape(rec.Value) + u'"';
-    }
+    AppendAttributes(text, *FAttr);
     return text;
 }
 

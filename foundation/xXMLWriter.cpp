@@ -47,6 +47,17 @@ QString XmlEscape(const QString& S) {
     return out;
 }
 
+void AppendAttributes(QString& Out, const TStrAttrHash& Attributes) {
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        const TAttrRec& rec = Attributes.GetItem(i);
+        if (i > 0) Out += u' ';
+        Out += rec.Name;
+        Out += QLatin1String("=\"");
+        AppendEscaped(Out, rec.Value);
+        Out += u'"';
+    }
+}
+
 // Writes the text of a saved tree, depth first in document order, without recursion, into one string.
 class TxmlWriter {
 public:
@@ -108,15 +119,8 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         text += u'<';
         text += node->FName;
         if (hasAttributes) {
-            // Each attribute as name="escaped value", separated by one space, as AttrText gives them.
-            for (int i = 0; i < node->FAttr->Count(); ++i) {
-                const TAttrRec& rec = node->FAttr->GetItem(i);
-                text += u' ';
-                text += rec.Name;
-                text += QLatin1String("=\"");
-                AppendEscaped(text, rec.Value);
-                text += u'"';
-            }
+            text += u' ';
+            AppendAttributes(text, *node->FAttr);
         }
         if (hasChildren) {
             text += node->FAttr ? QLatin1String(" >") : QLatin1String(">");

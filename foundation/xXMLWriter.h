@@ -5,5 +5,9 @@
 
 #include <QString>
 
+class TStrAttrHash;
+
 // Escapes '"', '&', '<' and '>' for a value in the text.
 QString XmlEscape(const QString& S);
+// Appends the attributes as the text form writes them: name="escaped value", separated by one space.
+void AppendAttributes(QString& Out, const TStrAttrHash& Attributes);
