@@ -52,12 +52,6 @@ bool StartsLineComment(QStringView text, qsizetype pos) {
     return text[pos] == u'-' && pos + 1 < text.size() && text[pos + 1] == u'-';
 }
 
-qsizetype LineEnd(QStringView text, qsizetype pos) {
-    while (pos < text.size() && !IsLineBreak(text[pos].unicode()))
-        ++pos;
-    return pos;
-}
-
 // The end of an exponent (e, an optional sign, digits) at Pos, or -1.
 qsizetype ExponentEnd(QStringView text, qsizetype pos) {
     const qsizetype n = text.size();
@@ -140,7 +134,7 @@ qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
     // SQLite's line comments: from "--" to the end of the line.
     if (StartsLineComment(text, pos)) {
         type = SqlTokenType::Comment;
-        return LineEnd(text, pos + 2);
+        return SqlLineEnd(text, pos + 2);
     }
     if (IsSymbolChar(c)) {
         // A run of symbols ends before a comment, so "(/* x */" and "x=1;-- note" show their comments.
@@ -159,6 +153,12 @@ bool IsFromWord(QStringView word) {
 }
 
 } // namespace
+
+qsizetype SqlLineEnd(QStringView Text, qsizetype From) {
+    while (From < Text.size() && !IsLineBreak(Text[From].unicode()))
+        ++From;
+    return From;
+}
 
 qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From) {
     const qsizetype close = Text.indexOf(u"*/", From);
@@ -374,9 +374,7 @@ public:
 
 private:
     void FindLineEnd() {
-        qsizetype pos = FLineStart;
-        while (pos < FText.size() && !IsLineBreak(FText[pos].unicode()))
-            ++pos;
+        const qsizetype pos = SqlLineEnd(FText, FLineStart);
         FHasBreak = pos < FText.size();
         if (!FHasBreak)
             FNextLine = FText.size() + 1;

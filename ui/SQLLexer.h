@@ -158,3 +158,5 @@ private:
 
 // Where the comment that a line starts inside ends: after its "*/", or at the end of Text.
 qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From);
+// The position of the first line break (CR or LF) at or after From; the text's end when there is none.
+qsizetype SqlLineEnd(QStringView Text, qsizetype From);

@@ -259,10 +259,7 @@ QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {
     QStringList list;
     // Only the text up to the end of the word's line matters; tokens never end a line early.
     const QString text = GetSQL();
-    qsizetype lineEnd = Offset;
-    while (lineEnd < text.size() && text[lineEnd] != u'\n' && text[lineEnd] != u'\r')
-        ++lineEnd;
-    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(text.left(lineEnd));
+    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(text.left(SqlLineEnd(text, Offset)));
     int token = parse.LastTokenStartingAt(Offset);
     if (token <= 0) return list;
     if (!parse.InRuleRange(parse.RangeAt(Offset), SqlRangeKind::From)) return list;
