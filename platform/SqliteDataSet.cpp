@@ -177,21 +177,27 @@ QString SqliteField::AsString() const {
 }
 
 QByteArray SqliteField::AsBytes() const {
-    sqlite3_stmt* row = Row();
     switch (Storage()) {
     case StorageClass::Text: {
         const std::string_view text = TextView();
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     }
     case StorageClass::Blob: {
-        const void* data = sqlite3_column_blob(row, FIndex);
-        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(row, FIndex));
+        const std::string_view bytes = BlobView();
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     case StorageClass::Null:
         return {};
     default:
         return AsString().toUtf8();
     }
+}
+
+std::string_view SqliteField::BlobView() const noexcept {
+    if (Storage() != StorageClass::Blob) return {};
+    sqlite3_stmt* row = Row();
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(row, FIndex));
+    return std::string_view(data, static_cast<size_t>(sqlite3_column_bytes(row, FIndex)));
 }
 
 std::string_view SqliteField::TextView() const noexcept {

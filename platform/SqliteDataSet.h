@@ -62,6 +62,8 @@ public:
     QByteArray AsBytes() const;
     // The UTF-8 bytes of a text value without copying; empty for any other storage class.
     std::string_view TextView() const noexcept;
+    // The bytes of a blob value without copying; empty for any other storage class.
+    std::string_view BlobView() const noexcept;
     // Dates, times and date-times from ISO text or a Julian day number; invalid when not convertible.
     QDate AsDate() const;
     QTime AsTime() const;

@@ -55,11 +55,9 @@ void CopyRow(MemTable& ds, const SqliteDataSet& src) {
             else
                 AppendText(ds, field.TextView());
             break;
-        case StorageClass::Blob: {
-            const QByteArray bytes = field.AsBytes();
-            ds.AppendBlob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        case StorageClass::Blob:
+            ds.AppendBlob(field.BlobView());
             break;
-        }
         case StorageClass::Null:
             ds.AppendNull();
             break;
