@@ -16,8 +16,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,6 +44,14 @@ QPushButton* MakeButton(QWidget* Parent, const QString& Name, const QString& Cap
     button->setObjectName(Name);
     button->setGeometry(Left, 6, 75, 25);
     return button;
+}
+
+// The room below a page's lowest control.
+constexpr int PageMargin = 8;
+
+// The height a page needs to show all of its controls.
+int PageHeight(const TCommonWizardFrame& Frame) {
+    return std::max(Frame.minimumSizeHint().height(), Frame.childrenRect().bottom() + 1 + PageMargin);
 }
 
 // Runs Action when the button is clicked, reporting what it throws.
@@ -164,6 +174,11 @@ bool TCustomWizard::eventFilter(QObject* Watched, QEvent* Event) {
     return TCommonDialog::eventFilter(Watched, Event);
 }
 
+void TCustomWizard::showEvent(QShowEvent* Event) {
+    TCommonDialog::showEvent(Event);
+    FitClientHeight(height());
+}
+
 void TCustomWizard::DrawBackground(QPainter& DC, const QRect& Source, const QPoint& Dest) {
     const qreal ratio = FFrameBackground.devicePixelRatio();
     const QRectF pixels(QPointF(Source.topLeft()) * ratio, QSizeF(Source.size()) * ratio);
@@ -181,7 +196,7 @@ bool TCustomWizard::Execute(TCustomProperties* Properties) {
     // A height that is no positive number would leave no room for the page: the stored height stays.
     if (!FWizardRoot->GetAttr(QStringLiteral("height")).isEmpty()) {
         const int height = FWizardRoot->GetAttrInt(QStringLiteral("height"));
-        if (height > 0) SetClientSize(width(), height);
+        if (height > 0) FitClientHeight(height);
     }
     FProperties = Properties;
     setWindowTitle(GetCaption().replace(QStringLiteral("[converter]"), Properties->DefaultExt));
@@ -199,6 +214,23 @@ bool TCustomWizard::Execute(TCustomProperties* Properties) {
     return ModalRunner::Exec(*this) == mrOk;
 }
 
+void TCustomWizard::FitClientHeight(int Requested) {
+    int pageHeight = 0;
+    for (int i = 0; i < pg->count(); ++i)
+        if (auto* item = qobject_cast<TWizardTabItem*>(pg->widget(i)); item && item->Frame())
+            pageHeight = std::max(pageHeight, PageHeight(*item->Frame()));
+    const QRect available = screen()->availableGeometry();
+    const int decoration = frameGeometry().height() - height();
+    SetClientSize(width(), std::min(std::max(Requested, pageHeight + pnBottom->height()),
+                                    available.height() - decoration));
+    if (!isVisible()) return;
+    // Grown while shown: the window moves up as far as it must to stay on the screen.
+    QRect frame = frameGeometry();
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    move(frame.topLeft());
+}
+
 QString TCustomWizard::GetCaption() {
     return FWizardRoot ? FWizardRoot->GetAttr(QStringLiteral("caption")) : QString();
 }
@@ -208,13 +240,19 @@ void TCustomWizard::FillPageList() {
 }
 
 void TCustomWizard::CollectPages(TxmlNode* Node) {
-    if (Node->IsName(CategoryName) && !CheckIfCondition(Node->GetAttr(QStringLiteral("if")))) return;
+    // The page shown keeps its row while it is shown, even when a value saved since leaves it out, so
+    // that the list always marks the page shown: the walk goes into the parts left out to find it.
+    const TCommonWizardFrame* frame = CurrentFrame();
+    const TxmlNode* shown = frame ? frame->WizardNode : nullptr;
     // Categories nest to any depth: walk them with a stack of our own.
     struct Level {
         TxmlNode* Node;
+        bool Held;
         int Next;
     };
-    std::vector<Level> levels{{Node, 0}};
+    const bool held = !Node->IsName(CategoryName) || CheckIfCondition(Node->GetAttr(QStringLiteral("if")));
+    if (!held && !shown) return;
+    std::vector<Level> levels{{Node, held, 0}};
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.Next >= level.Node->Count()) {
@@ -222,9 +260,10 @@ void TCustomWizard::CollectPages(TxmlNode* Node) {
             continue;
         }
         TxmlNode* child = level.Node->GetNodes(level.Next++);
+        const bool childHeld = level.Held && CheckIfCondition(child->GetAttr(QStringLiteral("if")));
         if (child->IsName(CategoryName)) {
-            if (CheckIfCondition(child->GetAttr(QStringLiteral("if")))) levels.push_back({child, 0});
-        } else if (child->IsName(PageName) && CheckIfCondition(child->GetAttr(QStringLiteral("if")))) {
+            if (childHeld || shown) levels.push_back({child, childHeld, 0});
+        } else if (child->IsName(PageName) && (childHeld || child == shown)) {
             FPageBox->Pages().Add(child->GetAttr(QStringLiteral("caption")), child);
         }
     }
@@ -323,9 +362,19 @@ TWizardTabItem* TCustomWizard::AddPage(TxmlNode* Node) {
     item->layout()->addWidget(frame.get());
     item->SetFrame(frame.release());
     pg->addWidget(item.get());
-    TWizardTabItem* sheet = item.release();
-    sheet->Frame()->Prepare();
-    return sheet;
+    // A page that fails to prepare takes its sheet with it, so that it is made and prepared again when it
+    // is shown again.
+    item->Frame()->Prepare();
+    FitClientHeight(height());
+    return item.release();
+}
+
+TWizardTabItem* TCustomWizard::FindSheet(const TxmlNode* Node) const {
+    for (int i = 0; i < pg->count(); ++i) {
+        auto* item = qobject_cast<TWizardTabItem*>(pg->widget(i));
+        if (item && item->Frame() && item->Frame()->WizardNode == Node) return item;
+    }
+    return nullptr;
 }
 
 void TCustomWizard::SetActiveSheet(TWizardTabItem* Item) {
@@ -334,14 +383,21 @@ void TCustomWizard::SetActiveSheet(TWizardTabItem* Item) {
     if (FHandleSheetChange) PageChange();
 }
 
-void TCustomWizard::ShowPage(TxmlNode* Node) {
-    TWizardTabItem* sheet = nullptr;
-    for (int i = 0; i < pg->count() && !sheet; ++i) {
-        auto* item = qobject_cast<TWizardTabItem*>(pg->widget(i));
-        if (item && item->Frame() && item->Frame()->WizardNode == Node) sheet = item;
+void TCustomWizard::ShowPage(TxmlNode* Node, const TPageHistory& History) {
+    TWizardTabItem* shown = CurrentPage();
+    const TPageHistory before = FPageHistory;
+    try {
+        FPageHistory = History;
+        TWizardTabItem* sheet = FindSheet(Node);
+        SetActiveSheet(sheet ? sheet : AddPage(Node));
+        BuildFrameList();
+    } catch (...) {
+        // The page shown stays, with its values as the user left them (it is not loaded again).
+        FPageHistory = before;
+        pg->setCurrentWidget(shown);
+        BuildFrameList();
+        throw;
     }
-    SetActiveSheet(sheet ? sheet : AddPage(Node));
-    BuildFrameList();
 }
 
 void TCustomWizard::PageChange() {
@@ -364,21 +420,17 @@ void TCustomWizard::bnNextClick() {
     SaveCurrentPage();
     TxmlNode* next = NextPage();
     if (!next) return;
-    TCommonWizardFrame* frame = CurrentFrame();
-    if (frame) FPageHistory.Next(frame->WizardNode);
-    try {
-        ShowPage(next);
-    } catch (...) {
-        // The page could not be shown: the current one stays, and so does the history.
-        if (frame && CurrentFrame() == frame) FPageHistory.Back();
-        throw;
-    }
+    TPageHistory history = FPageHistory;
+    if (TCommonWizardFrame* frame = CurrentFrame()) history.Next(frame->WizardNode);
+    ShowPage(next, history);
 }
 
 void TCustomWizard::bnBackClick() {
     // The page being left is not saved.
     if (!FPageHistory.CanBack()) return;
-    ShowPage(FPageHistory.Back()); // which rebuilds the page list
+    TPageHistory history = FPageHistory;
+    TxmlNode* previous = history.Back();
+    ShowPage(previous, history);
 }
 
 void TCustomWizard::bnFinishClick() {
@@ -389,7 +441,6 @@ void TCustomWizard::bnFinishClick() {
 
 void TCustomWizard::PageBoxChange() {
     const int selected = FPageBox->PageIndex();
-    TxmlNode* node = PageAt(selected);
     try {
         SaveCurrentPage();
     } catch (...) {
@@ -397,10 +448,14 @@ void TCustomWizard::PageBoxChange() {
         BuildFrameList();
         throw;
     }
-    FPageHistory.Clear();
+    // Every page above the one clicked is the history.
+    TPageHistory history;
     for (int i = 0; i < selected; ++i)
-        if (TxmlNode* page = PageAt(i)) FPageHistory.Next(page);
-    if (node) ShowPage(node);
+        if (TxmlNode* page = PageAt(i)) history.Next(page);
+    if (TxmlNode* node = PageAt(selected))
+        ShowPage(node, history);
+    else
+        BuildFrameList();
 }
 
 void TCustomWizard::reject() {

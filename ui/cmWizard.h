@@ -136,12 +136,20 @@ public slots:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Fits the height again once the window's frame is known.
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void FormCreate();
     void CollectPages(TxmlNode* Node);
-    void ShowPage(TxmlNode* Node);
+    // Shows the page of Node with History as the pages to go back to. When the page cannot be made,
+    // prepared or loaded, the wizard stays as it was: the page shown, the history, the list and the buttons.
+    void ShowPage(TxmlNode* Node, const TPageHistory& History);
+    TWizardTabItem* FindSheet(const TxmlNode* Node) const;
     TWizardTabItem* AddPage(TxmlNode* Node);
+    // Sets the client height to Requested, raised to what the pages made so far need and lowered to what
+    // the screen's available area holds; the screen wins when both cannot be had.
+    void FitClientHeight(int Requested);
     void SetActiveSheet(TWizardTabItem* Item);
     void PageChange();
     void SaveCurrentPage();

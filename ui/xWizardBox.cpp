@@ -63,6 +63,10 @@ bool TxWizardBox::IsGroupRow(int Index) const {
     return Index >= 0 && Index < static_cast<int>(FPageProp.size()) && FPageProp[Index];
 }
 
+bool TxWizardBox::StandsForNextPage(int Index) const {
+    return IsGroupRow(Index) && !FPages.Objects(Index);
+}
+
 void TxWizardBox::SetPageIndex(int Value) {
     FPageIndex = Value;
     const qreal ratio = devicePixelRatioF();
@@ -115,7 +119,7 @@ void TxWizardBox::DrawPages() {
     if (FPageIndex < 0) return;
 
     GroupPages();
-    if (IsGroupRow(FPageIndex)) ++FPageIndex;
+    if (StandsForNextPage(FPageIndex)) ++FPageIndex;
     const QString activeGroup =
         GroupPrefix(FPageIndex < FPages.Count() ? FPages.Strings(FPageIndex) : QString());
 
@@ -196,7 +200,7 @@ void TxWizardBox::Click(int Y) {
     if (row < 0 || row >= FIndexes.size()) return;
     const int entry = FIndexes[row];
     if (entry == FPageIndex) return;
-    const int newIndex = IsGroupRow(entry) ? entry + 1 : entry;
+    const int newIndex = StandsForNextPage(entry) ? entry + 1 : entry;
     bool allow = true;
     if (OnChanging) OnChanging(this, FPageIndex, newIndex, allow);
     if (!allow) return;

@@ -43,7 +43,9 @@ private:
 // The list of a wizard's pages on the left of the dialog: it marks the current page and lets the user jump
 // to a page with a click. An entry whose text is a group name, "\" and a page name belongs to that group;
 // only the pages of the current page's group are listed, below their group's row. The control inserts the
-// group rows into Pages itself (entries without object) when it draws.
+// group rows into Pages itself (entries without object) when it draws. An entry of the owner's whose
+// text is the group's name, before the group's pages, is the group's row instead; when it carries an
+// object it is a page as well, marked and clicked as itself, else it stands for the group's first page.
 //
 // Rows are 32 pixels high below a 16-pixel margin. The whole control is drawn into a cached picture when
 // PageIndex is set and when it is resized, never while painting.
@@ -92,6 +94,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // True for a group row that is no page itself: it stands for the first page after it.
+    bool StandsForNextPage(int Index) const;
     void GroupPages();
     void DrawPages();
     void DrawRow(QPainter& Canvas, int Index, int Row, const QString& ActiveGroup);

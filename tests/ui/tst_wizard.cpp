@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -31,8 +32,18 @@ QStringList& Log() {
     return log;
 }
 
-// The caption of the page whose Save fails.
+// The captions of the pages whose Save, Load or Prepare fails.
 QString& FailingSave() {
+    static QString caption;
+    return caption;
+}
+
+QString& FailingLoad() {
+    static QString caption;
+    return caption;
+}
+
+QString& FailingPrepare() {
     static QString caption;
     return caption;
 }
@@ -42,9 +53,13 @@ public:
     explicit TLogPage(QWidget* Owner = nullptr) : TCommonWizardFrame(Owner) {
         Label1->setText(QStringLiteral("A page that notes what the wizard does with it."));
     }
-    void Prepare() override { Log() << "prepare " + Caption(); }
+    void Prepare() override {
+        Log() << "prepare " + Caption();
+        if (FailingPrepare() == Caption()) throw Exception("Cannot prepare " + Caption());
+    }
     void Load() override {
         Log() << "load " + Caption();
+        if (FailingLoad() == Caption()) throw Exception("Cannot load " + Caption());
         TCommonWizardFrame::Load();
     }
     void Save() override {
@@ -146,17 +161,40 @@ bool Run(const QByteArray& Description, TTestJob& Job, const Script& Drive) {
     return wizard.Execute(&Job);
 }
 
+// Shows the wizard over Description for Job through its own modal loop, as the program does. Keys runs
+// once the dialog is active and types into it as a user would; a dialog that Keys leaves open is cancelled.
+bool RunModal(const QByteArray& Description, TTestJob& Job, const Script& Keys) {
+    const std::unique_ptr<TxmlNode> document = Parse(Description);
+    TCustomWizard wizard;
+    wizard.Build(document.get());
+    QTimer::singleShot(0, &wizard, [&] {
+        if (QTest::qWaitForWindowActive(&wizard)) Keys(wizard);
+        if (wizard.isVisible()) wizard.reject();
+    });
+    return wizard.Execute(&Job);
+}
+
+// Types a key into the active window, through the window system's path (shortcuts, default buttons).
+void Type(TCustomWizard& Wizard, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QTest::keyClick(Wizard.windowHandle(), Key, Modifiers);
+}
+
 QString Current(TCustomWizard& Wizard) {
     return Wizard.CurrentFrame() ? Wizard.CurrentFrame()->Caption() : QString();
 }
 
-// The rows of the page list as they read, the current one marked with "*".
+// The rows of the page list as they read, the current one marked with "*". The marked row must be the
+// page shown.
 QString Rows(TCustomWizard& Wizard) {
     const TxWizardBox& box = *Wizard.PageBox();
     QStringList rows;
     for (int index : box.Indexes()) {
+        if (index >= box.Pages().Count()) return "rows of entries that are gone";
         const QString& text = box.Pages().Strings(index);
-        rows << (index == box.PageIndex() ? "*" : "") + text.mid(text.indexOf('\\') + 1);
+        const bool marked = index == box.PageIndex();
+        if (marked && box.Pages().Objects(index) != Wizard.CurrentFrame()->WizardNode)
+            return "marks another page";
+        rows << (marked ? "*" : "") + text.mid(text.indexOf('\\') + 1);
     }
     return rows.join('|');
 }
@@ -215,12 +253,20 @@ private slots:
     void buildTakesTheWizardOrItsParent();
     void captionAndHeight_data();
     void captionAndHeight();
+    void heightWithinTheScreen_data();
+    void heightWithinTheScreen();
     void navigation();
     void groupRowClickShowsItsFirstPage();
     void pageOutOfItsConditionIsStillShown();
+    void pageHeadingItsGroup();
     void startFollowsTheJob();
     void failingSaves_data();
     void failingSaves();
+    void failingLoadKeepsTheJob();
+    void failingLoads_data();
+    void failingLoads();
+    void failedPageListClickChangesNothing();
+    void failingPrepareRunsAgain();
     void cancelSavesNothing_data();
     void cancelSavesNothing();
     void noPagesLeft();
@@ -251,6 +297,8 @@ void TestWizard::init() {
         std::make_unique<AppErrors::Replace>([this](const QString& message) { FErrors << message; });
     Log().clear();
     FailingSave().clear();
+    FailingLoad().clear();
+    FailingPrepare().clear();
 }
 
 void TestWizard::cleanup() {
@@ -385,6 +433,40 @@ void TestWizard::captionAndHeight() {
     QCOMPARE(background.width(), 502 - 149);
 }
 
+void TestWizard::heightWithinTheScreen_data() {
+    QTest::addColumn<QByteArray>("height");
+    QTest::newRow("taller than the screen") << QByteArray("5000");
+    QTest::newRow("larger than an int") << QByteArray("99999999999");
+    QTest::newRow("too small for the pages") << QByteArray("30");
+    QTest::newRow("one pixel") << QByteArray("1");
+}
+
+void TestWizard::heightWithinTheScreen() {
+    QFETCH(QByteArray, height);
+    TTestJob job;
+    // The dialog and its buttons stay within the screen's available area, and the page area is large
+    // enough for the controls of the page shown; the mode page needs more room than the title page.
+    const auto usable = [](TCustomWizard& wizard) {
+        const QRect available = wizard.screen()->availableGeometry();
+        QVERIFY(available.contains(wizard.frameGeometry()));
+        for (QPushButton* button : {wizard.bnBack, wizard.bnNext, wizard.bnFinish, wizard.bnCancel})
+            QVERIFY(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        TCommonWizardFrame* frame = wizard.CurrentFrame();
+        QVERIFY2(frame->rect().contains(frame->childrenRect()),
+                 qPrintable(QStringLiteral("page %1 high").arg(frame->height())));
+        QCOMPARE(wizard.FrameBackground().height(), wizard.pg->height());
+    };
+    Run(R"(<wizard height=")" + height + R"("><page caption="Title" class="TitlePage"/>
+        <page caption="Mode" class="ModePage"/></wizard>)",
+        job, [&](TCustomWizard& wizard) {
+            usable(wizard);
+            QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+            QCOMPARE(Current(wizard), QStringLiteral("Mode"));
+            usable(wizard);
+            SaveWidgetPicture(&wizard, "wizard_height_" + QString::fromLatin1(height));
+        });
+}
+
 void TestWizard::navigation() {
     TTestJob job;
     job.FTitle = "Old title";
@@ -498,15 +580,70 @@ void TestWizard::pageOutOfItsConditionIsStillShown() {
         QCOMPARE(Rows(wizard), QStringLiteral("*Title|Style|Finish"));
         Page<TTitlePage>(wizard)->cbEmbed->setChecked(true);
         QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
-        // The page is shown although the value just saved leaves it out of the list.
+        // The page is shown although the value just saved leaves it out; while it is shown the list keeps
+        // its row and marks it.
         QCOMPARE(Current(wizard), QStringLiteral("Style"));
-        QCOMPARE(wizard.PageBox()->PageIndex(), -1);
+        QCOMPARE(Rows(wizard), QStringLiteral("Title|*Style|Finish"));
         QCOMPARE(Buttons(wizard), QStringLiteral("Back Next Start, default Next"));
-        // The next page is then the first one.
+        Log().clear();
+        ClickRow(wizard, 1);
+        QCOMPARE(Current(wizard), QStringLiteral("Style"));
+        QCOMPARE(Log(), QStringList());
+
+        // Next goes on to the page after it, and the list drops the row once the page is left.
         QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Finish"));
+        QCOMPARE(Rows(wizard), QStringLiteral("Title|*Finish"));
+        QCOMPARE(History(wizard), QStringLiteral("Title|Style"));
+        QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Style"));
+        QCOMPARE(Rows(wizard), QStringLiteral("Title|*Style|Finish"));
+
+        // A click shows the page drawn on the row, and the pages above it are the history.
+        ClickRow(wizard, 2);
+        QCOMPARE(Current(wizard), QStringLiteral("Finish"));
+        QCOMPARE(History(wizard), QStringLiteral("Title|Style"));
+        QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Style"));
+        QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
         QCOMPARE(Current(wizard), QStringLiteral("Title"));
         QCOMPARE(Rows(wizard), QStringLiteral("*Title|Finish"));
-        QCOMPARE(History(wizard), QStringLiteral("Title|Style"));
+    });
+}
+
+void TestWizard::pageHeadingItsGroup() {
+    // A page whose caption names the group of the pages after it heads that group, and is a page all the
+    // same: it is shown, marked and clicked as itself.
+    TTestJob job;
+    const QByteArray description = R"(<wizard><page caption="A" class="LogPage"/>
+        <page caption="Output" class="LogPage"/><page caption="Output\Folder" class="LogPage"/>
+        <page caption="Output\Names" class="LogPage"/><page caption="C" class="LogPage"/></wizard>)";
+    Run(description, job, [&](TCustomWizard& wizard) {
+        QCOMPARE(Rows(wizard), QStringLiteral("*A|Output|C"));
+        QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Output"));
+        QCOMPARE(Rows(wizard), QStringLiteral("A|*Output|Folder|Names|C"));
+        SaveWidgetPicture(&wizard, "wizard_page_heading_its_group");
+
+        QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Output\\Folder"));
+        QCOMPARE(Rows(wizard), QStringLiteral("A|Output|*Folder|Names|C"));
+        QCOMPARE(History(wizard), QStringLiteral("A|Output"));
+
+        ClickRow(wizard, 1);
+        QCOMPARE(Current(wizard), QStringLiteral("Output"));
+        QCOMPARE(History(wizard), QStringLiteral("A"));
+        QCOMPARE(Rows(wizard), QStringLiteral("A|*Output|Folder|Names|C"));
+        ClickRow(wizard, 2);
+        QCOMPARE(Current(wizard), QStringLiteral("Output\\Folder"));
+        ClickRow(wizard, 4);
+        QCOMPARE(Current(wizard), QStringLiteral("C"));
+        QCOMPARE(History(wizard), QStringLiteral("A|Output|Output\\Folder|Output\\Names"));
+        QCOMPARE(Rows(wizard), QStringLiteral("A|Output|*C"));
+
+        // Clicked while collapsed, the heading page shows itself, not the first page of its group.
+        ClickRow(wizard, 1);
+        QCOMPARE(Current(wizard), QStringLiteral("Output"));
     });
 }
 
@@ -554,6 +691,108 @@ void TestWizard::failingSaves() {
         QTest::mouseClick(wizard.bnCancel, Qt::LeftButton);
     });
     QVERIFY(!started);
+}
+
+const QByteArray LoadWizard = R"(<wizard><page caption="Mode" class="ModePage"/>
+    <page caption="Title" class="TitlePage"/><page caption="Finish" class="LogPage"/></wizard>)";
+
+void TestWizard::failingLoadKeepsTheJob() {
+    // Through the wizard's own modal loop, with keys: Enter is Next, Alt+S is "&Start!".
+    TTestJob job;
+    job.FTitle = "Quarterly report";
+    job.FEmbed = true;
+    FailingLoad() = "Title";
+    QString afterNext;
+    const bool started = RunModal(LoadWizard, job, [&](TCustomWizard& wizard) {
+        Type(wizard, Qt::Key_Return);
+        // The page that failed to load is not shown; the wizard stays on the page it was on.
+        afterNext = Current(wizard) + " " + Rows(wizard) + " " + History(wizard) + ", " + Buttons(wizard);
+        Type(wizard, Qt::Key_S, Qt::AltModifier);
+        // A mnemonic clicks its button the way a user sees it pressed: a moment later.
+        QTRY_VERIFY(!wizard.isVisible());
+    });
+    QCOMPARE(FErrors, QStringList({"Cannot load Title"}));
+    QCOMPARE(afterNext, QStringLiteral("Mode *Mode|Title|Finish , Next Start, default Next"));
+    QVERIFY(started);
+    QCOMPARE(job.FTitle, QStringLiteral("Quarterly report"));
+    QCOMPARE(job.FEmbed, true);
+    QCOMPARE(Count("save Title"), 0);
+}
+
+void TestWizard::failingLoads_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("state"); // after the failure: the page, the rows, the history, the buttons
+    // clang-format off
+    QTest::newRow("Next")      << "Next" << "Mode *Mode|Title|Finish , Next Start, default Next";
+    QTest::newRow("page list") << "list" << "Mode *Mode|Title|Finish , Next Start, default Next";
+    QTest::newRow("Back")      << "Back" << "Finish Mode|Title|*Finish Mode|Title, Back Start, default Start";
+    // clang-format on
+}
+
+void TestWizard::failingLoads() {
+    QFETCH(QString, action);
+    TTestJob job;
+    job.FTitle = "Quarterly report";
+    job.FEmbed = true;
+    const bool started = Run(LoadWizard, job, [&](TCustomWizard& wizard) {
+        if (action == "Back") ClickRow(wizard, 2); // history Mode|Title, the title page not made yet
+        FailingLoad() = "Title";
+        if (action == "Next") QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+        if (action == "list") ClickRow(wizard, 1);
+        if (action == "Back") QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
+        QCOMPARE(FErrors, QStringList({"Cannot load Title"}));
+        QTEST(Current(wizard) + " " + Rows(wizard) + " " + History(wizard) + ", " + Buttons(wizard), "state");
+        // Once the page loads, it is shown.
+        FailingLoad().clear();
+        if (action == "Back")
+            QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
+        else
+            QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+        QCOMPARE(Current(wizard), QStringLiteral("Title"));
+        QCOMPARE(Page<TTitlePage>(wizard)->edTitle->text(), QStringLiteral("Quarterly report"));
+        QTest::mouseClick(wizard.bnFinish, Qt::LeftButton);
+    });
+    QVERIFY(started);
+    QCOMPARE(job.FTitle, QStringLiteral("Quarterly report"));
+    QCOMPARE(job.FEmbed, true);
+}
+
+void TestWizard::failedPageListClickChangesNothing() {
+    TTestJob job;
+    Run(R"(<wizard><page caption="A" class="LogPage"/><page caption="B" class="Missing"/>
+        <page caption="C" class="LogPage"/><page caption="D" class="LogPage"/></wizard>)",
+        job, [&](TCustomWizard& wizard) {
+            ClickRow(wizard, 3);
+            QCOMPARE(History(wizard), QStringLiteral("A|B|C"));
+            ClickRow(wizard, 1);
+            QCOMPARE(FErrors, QStringList({"Class Missing not found"}));
+            QCOMPARE(Current(wizard), QStringLiteral("D"));
+            QCOMPARE(Rows(wizard), QStringLiteral("A|B|C|*D"));
+            QCOMPARE(History(wizard), QStringLiteral("A|B|C"));
+            QCOMPARE(Buttons(wizard), QStringLiteral("Back Start, default Start"));
+            QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
+            QCOMPARE(Current(wizard), QStringLiteral("C"));
+        });
+}
+
+void TestWizard::failingPrepareRunsAgain() {
+    TTestJob job;
+    FailingPrepare() = "B";
+    Run(R"(<wizard><page caption="A" class="LogPage"/><page caption="B" class="LogPage"/></wizard>)", job,
+        [&](TCustomWizard& wizard) {
+            QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+            QCOMPARE(FErrors, QStringList({"Cannot prepare B"}));
+            QCOMPARE(Current(wizard), QStringLiteral("A"));
+            QCOMPARE(Rows(wizard), QStringLiteral("*A|B"));
+            QCOMPARE(wizard.pg->count(), 1);
+            // Shown again, the page is made and prepared again.
+            FailingPrepare().clear();
+            Log().clear();
+            QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
+            QCOMPARE(Current(wizard), QStringLiteral("B"));
+            QCOMPARE(Log(), QStringList({"save A", "prepare B", "load B"}));
+            QCOMPARE(wizard.pg->count(), 2);
+        });
 }
 
 void TestWizard::cancelSavesNothing_data() {

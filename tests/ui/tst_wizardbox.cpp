@@ -12,14 +12,20 @@ QStringList Split(const QString& Texts) {
     return Texts.isEmpty() ? QStringList() : Texts.split(u'|');
 }
 
-// A page list of 149 by 300 pixels whose entries carry their own position + 1 as object.
+// A page list of 149 by 300 pixels whose entries carry their own position + 1 as object; an entry written
+// with a leading "=" carries none (it only names a group).
 class Box {
 public:
     explicit Box(const QString& Texts) {
         FBox.resize(149, 300);
         int i = 0;
-        for (const QString& text : Split(Texts))
-            FBox.Pages().Add(text, reinterpret_cast<void*>(quintptr(++i)));
+        for (const QString& text : Split(Texts)) {
+            ++i;
+            if (text.startsWith(u'='))
+                FBox.Pages().Add(text.mid(1));
+            else
+                FBox.Pages().Add(text, reinterpret_cast<void*>(quintptr(i)));
+        }
     }
     TxWizardBox* operator->() { return &FBox; }
     TxWizardBox& operator*() { return FBox; }
@@ -117,7 +123,8 @@ void TestWizardBox::grouping_data() {
     QTest::newRow("two groups") << "G1\\a|G1\\b|G2\\c" << 2 << "G1|G1\\a|G1\\b|G2|G2\\c" << 4 << "G1|G2|c" << "G1|G2";
     QTest::newRow("group split by a page") << "B\\x|A|B\\y" << 2 << "B|B\\x|A|B\\y" << 3 << "B|x|A|y" << "B";
     QTest::newRow("group names compare by case") << "B\\x|b\\y" << 0 << "B|B\\x|b\\y" << 1 << "B|x" << "B";
-    QTest::newRow("a group row current moves on") << "A|B|B\\x" << 1 << "A|B|B\\x" << 2 << "A|B|x" << "B";
+    QTest::newRow("a group row current moves on") << "A|=B|B\\x" << 1 << "A|B|B\\x" << 2 << "A|B|x" << "B";
+    QTest::newRow("a page heading its group stays") << "A|B|B\\x" << 1 << "A|B|B\\x" << 1 << "A|B|x" << "B";
     QTest::newRow("no groups") << "One|Two & three" << 1 << "One|Two & three" << 1 << "One|Two & three" << "";
     // clang-format on
 }
@@ -172,7 +179,8 @@ void TestWizardBox::click_data() {
     QTest::newRow("the current row") << "A|B\\x|B\\y|C" << 0 << RowMiddle(0) << -2;
     QTest::newRow("below the last row") << "A|B\\x|B\\y|C" << 0 << RowMiddle(3) << -2;
     QTest::newRow("last pixel of a row") << "A|B|C" << 0 << 16 + 32 * 2 - 1 << 1;
-    QTest::newRow("owner's row selects the page after it") << "A|B|B\\x|C" << 0 << RowMiddle(1) << 2;
+    QTest::newRow("owner's row selects the page after it") << "A|=B|B\\x|C" << 0 << RowMiddle(1) << 2;
+    QTest::newRow("a page heading its group selects itself") << "A|B|B\\x|C" << 0 << RowMiddle(1) << 1;
     // clang-format on
 }
 
