@@ -103,8 +103,25 @@ void WriteValue(QObject* Control, TTypeKind Kind, const QVariant& Value) {
     Store(Control, ValueProperty(Control, Kind), Value);
 }
 
-QChar ReadChar(const QVariant& Value) {
-    return Value.metaType().id() == QMetaType::QChar ? Value.value<QChar>() : QChar(Value.toInt());
+// A character property's value as text: a QChar as it is, a plain char as the Latin-1 character of its
+// byte (as Qt shows a char as text). The zero character is no character at all: an empty text.
+QString CharText(const QVariant& Value) {
+    const QChar c = Value.metaType().id() == QMetaType::QChar ? Value.value<QChar>()
+                                                              : QChar::fromLatin1(Value.value<char>());
+    return c.isNull() ? QString() : QString(c);
+}
+
+// The value for a character property: the first character of Text (the zero character when Text is
+// empty). A character that the property's type cannot hold is refused rather than cut to fit.
+QVariant CharValue(const QMetaProperty& Property, const QString& Text) {
+    const char32_t code = Text.isEmpty() ? 0 : Text.toUcs4().constFirst();
+    const bool wide = Property.metaType().id() == QMetaType::QChar;
+    if (code > (wide ? 0xFFFFu : 0xFFu))
+        throw Exception(QStringLiteral("The property %1 cannot hold the character '%2'")
+                            .arg(QLatin1String(Property.name()), QString::fromUcs4(&code, 1)));
+    if (wide) return QVariant::fromValue(QChar(code));
+    const char byte = char(code);
+    return QVariant(Property.metaType(), &byte);
 }
 
 // An ordinal read from a control's value: a number, or a number in text.
@@ -135,12 +152,9 @@ void LoadBinding(const TBinding& Binding, const TCustomProperties& Properties) {
         QObject* control = controls[n];
         if (!control) continue;
         switch (Binding.Kind) {
-        case tkChar: {
-            // The zero character is no character at all: an empty text.
-            const QChar c = ReadChar(value);
-            WriteValue(control, Binding.Kind, c.isNull() ? QString() : QString(c));
+        case tkChar:
+            WriteValue(control, Binding.Kind, CharText(value));
             break;
-        }
         case tkEnumeration:
             if (controls.size() > 1)
                 WriteValue(control, Binding.Kind, value.toInt() == n ? 1 : 0);
@@ -171,16 +185,14 @@ void SaveBinding(const TBinding& Binding, TCustomProperties& Properties) {
         std::find_if(controls.begin(), controls.end(), [](QObject* c) { return c != nullptr; });
     if (found == controls.end()) return;
     QObject* first = *found;
+    // A radio group without a checked button (its value had no button) holds no choice of the user's:
+    // the property keeps its value.
+    if (const auto* group = qobject_cast<const TRadioGroup*>(first); group && group->ItemIndex() < 0) return;
     switch (Binding.Kind) {
-    case tkChar: {
-        const QString text = ReadValue(first, Binding.Kind).toString();
-        const QChar c = text.isEmpty() ? QChar() : text[0];
-        if (Binding.Property.metaType().id() == QMetaType::QChar)
-            Store(&Properties, Binding.Property, QVariant::fromValue(c));
-        else
-            Store(&Properties, Binding.Property, int(c.unicode()));
+    case tkChar:
+        Store(&Properties, Binding.Property,
+              CharValue(Binding.Property, ReadValue(first, Binding.Kind).toString()));
         break;
-    }
     case tkEnumeration:
         if (controls.size() > 1) {
             for (int n = 0; n < controls.size(); ++n)

@@ -98,6 +98,10 @@ private slots:
     void controlMap();
     void controlMapErrors_data();
     void controlMapErrors();
+    void characterProperties_data();
+    void characterProperties();
+    void radioGroupKeepsAValueWithoutButton_data();
+    void radioGroupKeepsAValueWithoutButton();
     void emptyMapNeedsNoJob();
     void frameOutsideAWizard();
     void selectFirstControl();
@@ -311,6 +315,88 @@ void TestWizardFrame::controlMapErrors() {
     }
     QCOMPARE(job.FCount, 0);
     QCOMPARE(job.FMode, TTestJob::mdText);
+}
+
+void TestWizardFrame::characterProperties_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<uint>("before"); // the character the job holds, as a code point
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<uint>("after");      // the character the job holds after Save
+    QTest::addColumn<QString>("message"); // the error of Save, empty for none
+    // A plain char holds a character of one byte, its Latin-1 code, as Qt shows a char as text; a QChar
+    // holds one UTF-16 unit.
+    // clang-format off
+    QTest::newRow("char, letter") << "Initial" << uint('a') << "a" << "b" << uint('b') << "";
+    QTest::newRow("char, accented letter shown as itself") << "Initial" << 0xE9u << u8"é" << u8"é" << 0xE9u << "";
+    QTest::newRow("char, accented letter stored") << "Initial" << uint('a') << "a" << u8"ñ and more" << 0xF1u << "";
+    QTest::newRow("char, empty text") << "Initial" << uint('a') << "a" << "" << 0u << "";
+    QTest::newRow("char, zero loads empty") << "Initial" << 0u << "" << "z" << uint('z') << "";
+    QTest::newRow("char refuses a wider character") << "Initial" << uint('a') << "a" << u8"☺" << uint('a') << u8"The property Initial cannot hold the character '☺'";
+    QTest::newRow("QChar, any 16-bit character") << "Letter" << uint('a') << "a" << u8"☺" << 0x263Au << "";
+    QTest::newRow("QChar refuses a character past 16 bits") << "Letter" << uint('a') << "a" << u8"😀!" << uint('a') << u8"The property Letter cannot hold the character '😀'";
+    // clang-format on
+}
+
+void TestWizardFrame::characterProperties() {
+    QFETCH(QString, property);
+    QFETCH(uint, before);
+    QFETCH(QString, input);
+    QFETCH(QString, message);
+    TTestJob job;
+    job.FInitial = char(before);
+    job.FLetter = QChar(before);
+    const auto held = [&] {
+        return property == "Initial" ? uint(uchar(job.FInitial)) : uint(job.FLetter.unicode());
+    };
+    TControlsPage page;
+    page.Controls() << property + "=edText";
+    page.LoadControls(job);
+    QTEST(page.edText->text(), "loaded");
+
+    page.edText->setText(input);
+    try {
+        page.SaveControls(job);
+        QVERIFY2(message.isEmpty(), "no error");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QTEST(held(), "after");
+    // What was stored is shown again as it was typed.
+    page.LoadControls(job);
+    if (message.isEmpty()) QCOMPARE(page.edText->text(), input.left(held() ? 1 : 0));
+}
+
+void TestWizardFrame::radioGroupKeepsAValueWithoutButton_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("clicked"); // the button the user clicks, -1 for none
+    QTest::addColumn<QString>("saved");
+    // clang-format off
+    QTest::newRow("integer past the buttons, untouched") << "Count=rgGroup" << 7 << -1 << "7";
+    QTest::newRow("negative integer, untouched") << "Count=rgGroup" << -3 << -1 << "-3";
+    QTest::newRow("integer past the buttons, chosen") << "Count=rgGroup" << 7 << 2 << "2";
+    QTest::newRow("integer of a button, untouched") << "Count=rgGroup" << 1 << -1 << "1";
+    QTest::newRow("enumeration past the buttons") << "Mode=rgGroup" << 3 << -1 << "3";
+    // clang-format on
+}
+
+void TestWizardFrame::radioGroupKeepsAValueWithoutButton() {
+    QFETCH(QString, line);
+    QFETCH(int, value);
+    QFETCH(int, clicked);
+    TTestJob job;
+    job.FCount = value;
+    job.FMode = TTestJob::TMode(value);
+    TControlsPage page;
+    page.Controls() << line;
+    page.LoadControls(job);
+    // No button stands for a value past them: none is checked, and the value stays until one is chosen.
+    for (int i = 0; i < page.rgGroup->Buttons().size(); ++i)
+        QCOMPARE(page.rgGroup->Buttons()[i]->isChecked(), i == value);
+    if (clicked >= 0) page.rgGroup->Buttons()[clicked]->click();
+    page.SaveControls(job);
+    QTEST(Text(job, line.left(line.indexOf('=')).toLatin1()), "saved");
 }
 
 void TestWizardFrame::emptyMapNeedsNoJob() {

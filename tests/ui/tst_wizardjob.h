@@ -13,6 +13,7 @@ class TTestJob : public TCustomProperties {
     Q_PROPERTY(TMode Mode MEMBER FMode)
     Q_PROPERTY(TOptions Options READ Options WRITE SetOptions)
     Q_PROPERTY(QChar Letter MEMBER FLetter)
+    Q_PROPERTY(char Initial MEMBER FInitial)
     Q_PROPERTY(QString Title MEMBER FTitle)
     Q_PROPERTY(int Count MEMBER FCount)
     Q_PROPERTY(bool Embed MEMBER FEmbed)
@@ -34,6 +35,7 @@ public:
     TMode FMode = mdText;
     TOptions FOptions;
     QChar FLetter;
+    char FInitial = 0;
     QString FTitle;
     int FCount = 0;
     bool FEmbed = false;
