@@ -48,6 +48,8 @@ const char* const ResultProperty = "ModalResult";
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonGap = 10;
+// The least room between a widened box's edge and its row of buttons: the picture's left edge.
+constexpr int ButtonMargin = 24;
 constexpr int PictureSize = 64;
 
 // The message's text in the current language: its translation, else Default, else MsgIndex.
@@ -56,9 +58,12 @@ QString LangText(const QString& MsgIndex, const QString& Default) {
     return Default.isEmpty() ? MsgIndex : Default;
 }
 
-// The largest width or precision a format may ask for: a bad language file must not make a text of
-// gigabytes.
+// The largest width or precision that one placeholder may ask for. It does not bound the text: a format
+// may repeat a placeholder, and an index may read one argument any number of times.
 constexpr int MaxFieldSize = 4096;
+// The longest text a format may make, so that a bad language file cannot make one of megabytes; a
+// longer one is refused, and the message falls back to the program's own text.
+constexpr qsizetype MaxMessageSize = 65536;
 
 } // namespace
 
@@ -74,11 +79,11 @@ public:
         QString out;
         while (FPos < FFormat.size()) {
             const QChar c = FFormat[FPos++];
-            if (c != u'%') {
+            if (c != u'%')
                 out += c;
-                continue;
-            }
-            if (!Placeholder(out)) return std::nullopt;
+            else if (!Placeholder(out))
+                return std::nullopt;
+            if (out.size() > MaxMessageSize) return std::nullopt;
         }
         return out;
     }
@@ -313,8 +318,11 @@ void TSpTBXDialog::Prepare(const QString& Msg, TMsgDlgButtons Buttons, TMsgDlgTy
         FButtons << button;
     }
 
+    // A row wider than the box widens it, so that every button shows whole.
     const int n = int(FButtons.size());
-    int left = (width() - ButtonWidth * n - ButtonGap * (n - 1)) / 2;
+    const int rowWidth = ButtonWidth * n + ButtonGap * (n - 1);
+    if (rowWidth + 2 * ButtonMargin > width()) SetClientSize(rowWidth + 2 * ButtonMargin, height());
+    int left = (width() - rowWidth) / 2;
     for (QPushButton* button : FButtons) {
         button->setGeometry(left, height() - 35, ButtonWidth, ButtonHeight);
         left += ButtonWidth + ButtonGap;

@@ -165,20 +165,26 @@ void TestMsgDialogs::buttons() {
 
 void TestMsgDialogs::geometry_data() {
     QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("firstLeft");
-    // The row is centred in the 307 pixels: (307 - 75 n - 10 (n - 1)) / 2, rounded toward zero.
-    QTest::newRow("one") << TMsgDlgButtons(mbOK) << 116;
-    QTest::newRow("two") << (mbOK | mbCancel) << 73;
-    QTest::newRow("three") << (mbYes | mbNo | mbCancel) << 31;
-    QTest::newRow("four, wider than the dialog") << (mbYes | mbNo | mbOK | mbCancel) << -11;
+    // The row is centred in the 307 pixels: (307 - 75 n - 10 (n - 1)) / 2, rounded toward zero. A row
+    // wider than that widens the box to show every button whole, 24 pixels from either edge.
+    // clang-format off
+    QTest::newRow("one")                         << TMsgDlgButtons(mbOK)                               << 307 << 116;
+    QTest::newRow("two")                         << (mbOK | mbCancel)                                  << 307 << 73;
+    QTest::newRow("three")                       << (mbYes | mbNo | mbCancel)                          << 307 << 31;
+    QTest::newRow("four, wider than the dialog") << (mbYes | mbNo | mbOK | mbCancel)                   << 378 << 24;
+    QTest::newRow("five")                        << (mbAbort | mbRetry | mbIgnore | mbAll | mbNoToAll) << 463 << 24;
+    // clang-format on
 }
 
 void TestMsgDialogs::geometry() {
     QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(int, width);
     QFETCH(int, firstLeft);
     TSpTBXDialog dialog;
     dialog.Prepare("Text", buttons, TMsgDlgType::mtInformation);
-    QCOMPARE(dialog.size(), QSize(307, 142));
+    QCOMPARE(dialog.size(), QSize(width, 142));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.imgType->geometry(), QRect(24, 28, 64, 64));
     QCOMPARE(dialog.lbMessage->geometry(), QRect(100, 28, 190, 64));
@@ -186,7 +192,14 @@ void TestMsgDialogs::geometry() {
     int left = firstLeft;
     for (const QPushButton* button : dialog.MessageButtons()) {
         QCOMPARE(button->geometry(), QRect(left, 142 - 35, 75, 25));
+        QVERIFY(dialog.rect().contains(button->geometry()));
         left += 85;
+    }
+    if (dialog.MessageButtons().size() > 3) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        SaveWidgetPicture(&dialog,
+                          "msgdialog_" + QString::number(dialog.MessageButtons().size()) + "_buttons");
     }
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -380,6 +393,7 @@ void TestMsgDialogs::badTranslatedFormats_data() {
     QTest::newRow("huge precision")                   << QByteArray("%.999999999d")        << own;
     QTest::newRow("unknown kind")                     << QByteArray("%s %q")               << own;
     QTest::newRow("percent at the end")               << QByteArray("%s hat %d Zeilen %")  << own;
+    QTest::newRow("one argument read over and over")  << QByteArray("%0:4096s").repeated(20000) << own;
     QTest::newRow("fitting translation")              << QByteArray("%s hat %d Zeilen")    << "t1 hat 12 Zeilen";
     // clang-format on
 }
@@ -400,6 +414,8 @@ void TestMsgDialogs::formatMessage_data() {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("expected"); // null: refused
     const QString refused;
+    // The whole text is bounded: 64 K characters at most, however a format repeats its placeholders.
+    const QString field = QString(4095, u' ') + u'a';
     // clang-format off
     QTest::newRow("plain")              << "no placeholders"  << QVariantList{1}                  << "no placeholders";
     QTest::newRow("percent sign")       << "100%%"            << QVariantList{1}                  << "100%";
@@ -433,6 +449,9 @@ void TestMsgDialogs::formatMessage_data() {
     QTest::newRow("dot without digits") << "%.d"              << QVariantList{7}                  << refused;
     QTest::newRow("width too large")    << "%5000s"           << QVariantList{"a"}                << refused;
     QTest::newRow("lone percent")       << "50%"              << QVariantList{1}                  << refused;
+    QTest::newRow("repeated index, at the bound")   << QString("%0:4096s").repeated(16)       << QVariantList{"a"} << field.repeated(16);
+    QTest::newRow("repeated index, past the bound") << QString("%0:4096s").repeated(16) + "!" << QVariantList{"a"} << refused;
+    QTest::newRow("plain text past the bound")      << QString(65537, u'x')                   << QVariantList{1}   << refused;
     // clang-format on
 }
 
@@ -442,7 +461,7 @@ void TestMsgDialogs::formatMessage() {
     QFETCH(QString, expected);
     const std::optional<QString> result = FormatMessage(format, args);
     if (expected.isNull()) {
-        QVERIFY2(!result, qPrintable(result.value_or(QString())));
+        QVERIFY2(!result, qPrintable(result.value_or(QString()).left(80)));
     } else {
         QVERIFY(result);
         QCOMPARE(*result, expected);
