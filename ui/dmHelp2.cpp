@@ -49,10 +49,12 @@ TDataModuleHelp::TDataModuleHelp(QObject* parent) : QObject(parent) {
     miHelp = AddItem(QStringLiteral("miHelp"), QStringLiteral("Help"), QStringLiteral("help_help"),
                      &TDataModuleHelp::miHelpClick);
     miHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    miLang = std::make_unique<QMenu>(QStringLiteral("Language"));
-    miLang->setObjectName(QStringLiteral("miLang"));
-    miLang->menuAction()->setVisible(false);
-    pmHelp->addMenu(miLang.get());
+    // The submenu's item is the module's own, like the other items, so that translating the module
+    // reaches it (a menu, being a widget, cannot be the module's child).
+    miLangMenu = std::make_unique<QMenu>();
+    miLang = AddItem(QStringLiteral("miLang"), QStringLiteral("Language"), QString(), nullptr);
+    miLang->setMenu(miLangMenu.get());
+    miLang->setVisible(false);
     pmHelp->addSeparator()->setObjectName(QStringLiteral("TBXSeparatorItem1"));
     pmHelp->addSeparator()->setObjectName(QStringLiteral("TBXSeparatorItem2"));
     miWriteUs = AddItem(QStringLiteral("miWriteUs"), QStringLiteral("Contact Us"),
@@ -81,7 +83,8 @@ TDataModuleHelp::~TDataModuleHelp() {
 
 QAction* TDataModuleHelp::AddItem(const QString& name, const QString& caption, const QString& image,
                                   void (TDataModuleHelp::*handler)()) {
-    auto* action = new QAction(QIcon(QStringLiteral(":/images/%1.svg").arg(image)), caption, this);
+    auto* action = new QAction(caption, this);
+    if (!image.isEmpty()) action->setIcon(QIcon(QStringLiteral(":/images/%1.svg").arg(image)));
     action->setObjectName(name);
     if (handler)
         connect(action, &QAction::triggered, this,

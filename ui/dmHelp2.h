@@ -46,8 +46,9 @@ public:
     void Translate();
 
     std::unique_ptr<QMenu> pmHelp;
-    std::unique_ptr<QMenu> miLang; // hidden, no entries
-    QAction* miHelp = nullptr;     // visible and enabled only when the help file exists; F1
+    QAction* miHelp = nullptr; // visible and enabled only when the help file exists; F1
+    QAction* miLang = nullptr; // "Language": hidden, its submenu miLangMenu has no entries
+    std::unique_ptr<QMenu> miLangMenu;
     QAction* miWriteUs = nullptr;
     QAction* miWebSite = nullptr;
     QAction* miCmdParams = nullptr; // hidden

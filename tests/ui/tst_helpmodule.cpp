@@ -65,6 +65,15 @@ void RemoveHelpFile(const QString& path) {
     QDir(path).removeRecursively();
 }
 
+// The items of the help menu as they read, "-" for a separator.
+QStringList MenuItems(const TDataModuleHelp& help) {
+    QStringList items;
+    for (const QAction* action : help.pmHelp->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isVisible() ? "" : " (hidden)"));
+    return items;
+}
+
 } // namespace
 
 void TestHelpModule::initTestCase() {
@@ -92,14 +101,11 @@ void TestHelpModule::cleanup() {
 
 void TestHelpModule::menuItems() {
     TDataModuleHelp help;
-    QStringList items;
-    for (const QAction* action : help.pmHelp->actions())
-        items << (action->isSeparator() ? QStringLiteral("-")
-                                        : action->text() + (action->isVisible() ? "" : " (hidden)"));
-    QCOMPARE(items, QStringList({"Help (hidden)", "Language (hidden)", "-", "-", "Contact Us", "Web Site",
-                                 "-", "Command line params (hidden)", "About"}));
+    QCOMPARE(MenuItems(help), QStringList({"Help (hidden)", "Language (hidden)", "-", "-", "Contact Us",
+                                           "Web Site", "-", "Command line params (hidden)", "About"}));
     QCOMPARE(help.miHelp->shortcut(), QKeySequence(Qt::Key_F1));
-    QVERIFY(help.miLang->actions().isEmpty());
+    QVERIFY(help.miLang->menu() == help.miLangMenu.get());
+    QVERIFY(help.miLangMenu->actions().isEmpty());
     for (const QAction* action :
          {help.miHelp, help.miWriteUs, help.miWebSite, help.miCmdParams, help.miAbout})
         QVERIFY2(!action->icon().pixmap(16, 16).isNull(), qPrintable(action->objectName()));
@@ -185,7 +191,12 @@ void TestHelpModule::languageSwitch() {
     QTemporaryDir dir;
     WriteTestFile(dir.filePath("German.XML"),
                   "<?xml version=\"1.0\"?>\r\n"
-                  "<Messages><Item Name=\"btnOK\" value=\"Gut\"/></Messages>\r\n");
+                  "<Messages><Item Name=\"btnOK\" value=\"Gut\"/></Messages>\r\n"
+                  "<Common><Item Name=\"Web Site\" value=\"Webseite\"/></Common>\r\n"
+                  "<Forms><Form Name=\"DataModuleHelp\">\r\n"
+                  "  <Control Name=\"miLang\" text=\"Sprache\"/>\r\n"
+                  "  <Control Name=\"miAbout\" text=\"Über\"/>\r\n"
+                  "</Form></Forms>\r\n");
     TDataModuleHelp help;
     help.Lang = std::make_unique<TLang>(dir.path() + '/');
     QObject entry;
@@ -193,6 +204,9 @@ void TestHelpModule::languageSwitch() {
     help.LangClick(&entry);
     QCOMPARE(help.Lang->Language(), QStringLiteral("German"));
     QCOMPARE(HelpLang()->GetMessageW("btnOK", "OK"), QStringLiteral("Gut"));
+    // Every item of the module is translated, the "Language" submenu too.
+    QCOMPARE(MenuItems(help), QStringList({"Help (hidden)", "Sprache (hidden)", "-", "-", "Contact Us",
+                                           "Webseite", "-", "Command line params (hidden)", u8"Über"}));
 }
 
 void TestHelpModule::versionText_data() {
