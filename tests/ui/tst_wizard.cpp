@@ -32,20 +32,20 @@ QStringList& Log() {
     return log;
 }
 
-// The captions of the pages whose Save, Load or Prepare fails.
-QString& FailingSave() {
-    static QString caption;
-    return caption;
+// The captions of the pages whose Prepare, Load or Save fails.
+struct TFailing {
+    QString Prepare, Load, Save;
+};
+
+TFailing& Failing() {
+    static TFailing failing;
+    return failing;
 }
 
-QString& FailingLoad() {
-    static QString caption;
-    return caption;
-}
-
-QString& FailingPrepare() {
-    static QString caption;
-    return caption;
+// Notes a step of a page, and fails it when the test asks: "Cannot <step> <caption>".
+void Step(const QString& Name, const QString& Caption, const QString& FailingCaption) {
+    Log() << Name + " " + Caption;
+    if (FailingCaption == Caption) throw Exception("Cannot " + Name + " " + Caption);
 }
 
 class TLogPage : public TCommonWizardFrame {
@@ -53,18 +53,13 @@ public:
     explicit TLogPage(QWidget* Owner = nullptr) : TCommonWizardFrame(Owner) {
         Label1->setText(QStringLiteral("A page that notes what the wizard does with it."));
     }
-    void Prepare() override {
-        Log() << "prepare " + Caption();
-        if (FailingPrepare() == Caption()) throw Exception("Cannot prepare " + Caption());
-    }
+    void Prepare() override { Step("prepare", Caption(), Failing().Prepare); }
     void Load() override {
-        Log() << "load " + Caption();
-        if (FailingLoad() == Caption()) throw Exception("Cannot load " + Caption());
+        Step("load", Caption(), Failing().Load);
         TCommonWizardFrame::Load();
     }
     void Save() override {
-        Log() << "save " + Caption();
-        if (FailingSave() == Caption()) throw Exception("Cannot save " + Caption());
+        Step("save", Caption(), Failing().Save);
         TCommonWizardFrame::Save();
     }
 
@@ -225,6 +220,11 @@ QString Buttons(TCustomWizard& Wizard) {
            (Wizard.bnFinish->isDefault() ? "Start" : "");
 }
 
+// What the user sees: the page shown, the rows, the history and the buttons.
+QString State(TCustomWizard& Wizard) {
+    return Current(Wizard) + " " + Rows(Wizard) + " " + History(Wizard) + ", " + Buttons(Wizard);
+}
+
 void ClickRow(TCustomWizard& Wizard, int Row) {
     QTest::mouseClick(Wizard.PageBox(), Qt::LeftButton, {}, QPoint(40, 32 + 32 * Row));
 }
@@ -296,9 +296,7 @@ void TestWizard::init() {
     FErrorHandler =
         std::make_unique<AppErrors::Replace>([this](const QString& message) { FErrors << message; });
     Log().clear();
-    FailingSave().clear();
-    FailingLoad().clear();
-    FailingPrepare().clear();
+    Failing() = {};
 }
 
 void TestWizard::cleanup() {
@@ -619,28 +617,25 @@ void TestWizard::pageHeadingItsGroup() {
         <page caption="Output" class="LogPage"/><page caption="Output\Folder" class="LogPage"/>
         <page caption="Output\Names" class="LogPage"/><page caption="C" class="LogPage"/></wizard>)";
     Run(description, job, [&](TCustomWizard& wizard) {
-        QCOMPARE(Rows(wizard), QStringLiteral("*A|Output|C"));
+        QCOMPARE(State(wizard), QStringLiteral("A *A|Output|C , Next Start, default Next"));
         QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
-        QCOMPARE(Current(wizard), QStringLiteral("Output"));
-        QCOMPARE(Rows(wizard), QStringLiteral("A|*Output|Folder|Names|C"));
+        QCOMPARE(State(wizard),
+                 QStringLiteral("Output A|*Output|Folder|Names|C A, Back Next Start, default Next"));
         SaveWidgetPicture(&wizard, "wizard_page_heading_its_group");
-
         QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
-        QCOMPARE(Current(wizard), QStringLiteral("Output\\Folder"));
-        QCOMPARE(Rows(wizard), QStringLiteral("A|Output|*Folder|Names|C"));
-        QCOMPARE(History(wizard), QStringLiteral("A|Output"));
+        QCOMPARE(State(wizard),
+                 QStringLiteral(
+                     "Output\\Folder A|Output|*Folder|Names|C A|Output, Back Next Start, default Next"));
 
         ClickRow(wizard, 1);
-        QCOMPARE(Current(wizard), QStringLiteral("Output"));
-        QCOMPARE(History(wizard), QStringLiteral("A"));
-        QCOMPARE(Rows(wizard), QStringLiteral("A|*Output|Folder|Names|C"));
+        QCOMPARE(State(wizard),
+                 QStringLiteral("Output A|*Output|Folder|Names|C A, Back Next Start, default Next"));
         ClickRow(wizard, 2);
         QCOMPARE(Current(wizard), QStringLiteral("Output\\Folder"));
         ClickRow(wizard, 4);
-        QCOMPARE(Current(wizard), QStringLiteral("C"));
-        QCOMPARE(History(wizard), QStringLiteral("A|Output|Output\\Folder|Output\\Names"));
-        QCOMPARE(Rows(wizard), QStringLiteral("A|Output|*C"));
-
+        QCOMPARE(
+            State(wizard),
+            QStringLiteral("C A|Output|*C A|Output|Output\\Folder|Output\\Names, Back Start, default Start"));
         // Clicked while collapsed, the heading page shows itself, not the first page of its group.
         ClickRow(wizard, 1);
         QCOMPARE(Current(wizard), QStringLiteral("Output"));
@@ -675,7 +670,7 @@ void TestWizard::failingSaves_data() {
 void TestWizard::failingSaves() {
     QFETCH(QString, action);
     TTestJob job;
-    FailingSave() = "Mode";
+    Failing().Save = "Mode";
     const bool started = Run(ExportWizard, job, [&](TCustomWizard& wizard) {
         QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
         if (action == "Start") QTest::mouseClick(wizard.bnFinish, Qt::LeftButton);
@@ -701,12 +696,12 @@ void TestWizard::failingLoadKeepsTheJob() {
     TTestJob job;
     job.FTitle = "Quarterly report";
     job.FEmbed = true;
-    FailingLoad() = "Title";
+    Failing().Load = "Title";
     QString afterNext;
     const bool started = RunModal(LoadWizard, job, [&](TCustomWizard& wizard) {
         Type(wizard, Qt::Key_Return);
         // The page that failed to load is not shown; the wizard stays on the page it was on.
-        afterNext = Current(wizard) + " " + Rows(wizard) + " " + History(wizard) + ", " + Buttons(wizard);
+        afterNext = State(wizard);
         Type(wizard, Qt::Key_S, Qt::AltModifier);
         // A mnemonic clicks its button the way a user sees it pressed: a moment later.
         QTRY_VERIFY(!wizard.isVisible());
@@ -736,14 +731,14 @@ void TestWizard::failingLoads() {
     job.FEmbed = true;
     const bool started = Run(LoadWizard, job, [&](TCustomWizard& wizard) {
         if (action == "Back") ClickRow(wizard, 2); // history Mode|Title, the title page not made yet
-        FailingLoad() = "Title";
+        Failing().Load = "Title";
         if (action == "Next") QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
         if (action == "list") ClickRow(wizard, 1);
         if (action == "Back") QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
         QCOMPARE(FErrors, QStringList({"Cannot load Title"}));
-        QTEST(Current(wizard) + " " + Rows(wizard) + " " + History(wizard) + ", " + Buttons(wizard), "state");
+        QTEST(State(wizard), "state");
         // Once the page loads, it is shown.
-        FailingLoad().clear();
+        Failing().Load.clear();
         if (action == "Back")
             QTest::mouseClick(wizard.bnBack, Qt::LeftButton);
         else
@@ -777,7 +772,7 @@ void TestWizard::failedPageListClickChangesNothing() {
 
 void TestWizard::failingPrepareRunsAgain() {
     TTestJob job;
-    FailingPrepare() = "B";
+    Failing().Prepare = "B";
     Run(R"(<wizard><page caption="A" class="LogPage"/><page caption="B" class="LogPage"/></wizard>)", job,
         [&](TCustomWizard& wizard) {
             QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
@@ -786,7 +781,7 @@ void TestWizard::failingPrepareRunsAgain() {
             QCOMPARE(Rows(wizard), QStringLiteral("*A|B"));
             QCOMPARE(wizard.pg->count(), 1);
             // Shown again, the page is made and prepared again.
-            FailingPrepare().clear();
+            Failing().Prepare.clear();
             Log().clear();
             QTest::mouseClick(wizard.bnNext, Qt::LeftButton);
             QCOMPARE(Current(wizard), QStringLiteral("B"));
