@@ -1,0 +1,295 @@
+#include "database/DBProducer.h"
+#include "database/SQLiteData.h"
+#include "database/dmSQLite.h"
+#include "foundation/AppErrors.h"
+#include "foundation/ProductName.h"
+#include "platform/ModalRunner.h"
+#include "platform/Skins.h"
+#include "support/Contrast.h"
+#include "support/TempConfig.h"
+#include "support/TestFiles.h"
+#include "support/TextRecorder.h"
+#include "support/ViewInput.h"
+#include "support/WidgetPicture.h"
+#include "ui/DataView.h"
+#include "ui/FileMain.h"
+#include "ui/ObjectPages.h"
+#include "ui/cmDataView.h"
+#include "ui/frFiles.h"
+#include "ui/frSQLEdit.h"
+#include "ui/frTree.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <optional>
+
+// Every skin of the "View" menu over the real main window, with an SQL editor page (a statement run) and
+// an object page open: every text the window shows stands out from what it is drawn over, and so do the
+// expand marks of both trees. The pictures of each skin are written for people to look at.
+
+namespace {
+
+// Contrast ratios a reader needs: text, and marks such as the trees' expand triangles.
+constexpr double TextContrast = 4.5;
+constexpr double MarkContrast = 3.0;
+
+QString PictureName(const QString& skin, const QString& what) {
+    return QStringLiteral("skin_") + skin.toLower().replace(u' ', u'_') + u'_' + what;
+}
+
+// The widget's place in the window, for messages: class and object names from the window down.
+QString PathOf(const QWidget* widget, const QWidget* window) {
+    QStringList names;
+    for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
+        names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    return names.join(u'/');
+}
+
+// The median contrast between Ink and the pixels of a one-pixel ring around Box that lie in Area: what the
+// text stands on. A ring pixel of a neighbour (a line, an icon) does not move the median.
+std::optional<double> ContrastAround(const QImage& image, const QRect& box, const QRect& area,
+                                     const QColor& ink, QColor& ground) {
+    const QRect ring = box.adjusted(-1, -1, 1, 1);
+    QList<std::pair<double, QColor>> samples;
+    const auto sample = [&](int x, int y) {
+        if (!area.contains(x, y)) return;
+        const QColor pixel = image.pixelColor(x, y);
+        samples.append({ContrastRatio(ink, pixel), pixel});
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        sample(x, ring.top());
+        sample(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        sample(ring.left(), y);
+        sample(ring.right(), y);
+    }
+    if (samples.isEmpty()) return std::nullopt;
+    std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto& median = samples[samples.size() / 2];
+    ground = median.second;
+    return median.first;
+}
+
+// The contrast a text needs. Two texts are marks by design, faint on purpose: the grid's grey "{null}" for
+// empty values needs what a mark needs, and the editor's light blue line numbers in the margin are left out.
+double NeededContrast(const RecordedText& text, const QWidget* widget) {
+    if (text.Text == QStringLiteral("{null}")) return MarkContrast;
+    const auto* editor = qobject_cast<const QsciScintilla*>(widget->parentWidget());
+    if (editor && widget == editor->viewport()) {
+        int margins = 0;
+        for (int margin = 0; margin < editor->margins(); ++margin)
+            margins += editor->marginWidth(margin);
+        if (text.Box.right() <= margins) return 0;
+    }
+    return TextContrast;
+}
+
+// Every text that a visible widget of Window draws where it can be seen, with a contrast below what it
+// needs against what it stands on in the window's picture.
+QStringList UnreadableTexts(QWidget* window) {
+    const QImage image = window->grab().toImage();
+    QStringList faults;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        // Disabled controls show their texts faint on purpose.
+        if (!widget->isVisible() || !widget->isEnabled() || widget->isWindow() != (widget == window))
+            continue;
+        const QRegion visible = widget->visibleRegion();
+        if (visible.isEmpty()) continue;
+        TextRecorder recorder(widget->size());
+        widget->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+        const QRect area = visible.boundingRect().translated(offset);
+        for (const RecordedText& text : recorder.Texts()) {
+            const QRect box = text.Box.toAlignedRect();
+            if (text.Text.trimmed().isEmpty() || !visible.contains(box.center())) continue;
+            QColor ground;
+            const std::optional<double> contrast =
+                ContrastAround(image, box.translated(offset), area, text.Colour, ground);
+            if (contrast && *contrast < NeededContrast(text, widget))
+                faults << QStringLiteral("\"%1\" in %2: %3 on %4 (%5)")
+                              .arg(text.Text, PathOf(widget, window), text.Colour.name(), ground.name())
+                              .arg(*contrast, 0, 'f', 2);
+        }
+    }
+    return faults;
+}
+
+// The expand marks of the tree's visible nodes that have children, with a contrast below MarkContrast
+// against the colour that most of the mark's place shows.
+QStringList FaintMarks(QTreeView* tree, QWidget* window, const QImage& image, int& marksSeen) {
+    QStringList faults;
+    const QAbstractItemModel* model = tree->model();
+    const QRect viewport = tree->viewport()->rect();
+    for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+        const QRect item = tree->visualRect(index);
+        if (!viewport.intersects(item)) break;
+        if (!model->hasChildren(index) || (!index.parent().isValid() && !tree->rootIsDecorated())) continue;
+        const QRect place =
+            QRect(item.left() - tree->indentation(), item.top(), tree->indentation(), item.height())
+                .translated(tree->viewport()->mapTo(window, QPoint(0, 0)))
+                .intersected(image.rect());
+        QHash<QRgb, int> counts;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const QRgb ground = std::max_element(counts.begin(), counts.end()).key();
+        double strongest = 1;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            strongest = std::max(strongest, ContrastRatio(QColor(it.key()), QColor(ground)));
+        ++marksSeen;
+        if (strongest < MarkContrast)
+            faults << QStringLiteral("the mark of \"%1\" in %2: at most %3 on %4")
+                          .arg(index.data().toString(), PathOf(tree, window))
+                          .arg(strongest, 0, 'f', 2)
+                          .arg(QColor(ground).name());
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestSkinLooks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everySkinIsReadable_data();
+    void everySkinIsReadable();
+
+private:
+    QModelIndex Child(const QModelIndex& parent, const QString& caption) const;
+    void CheckWindow(const QString& skin, const QString& state);
+
+    std::optional<TempConfig> FConfig;
+    std::optional<TClassManagerScope> FClasses;
+    std::optional<TViewManagerScope> FViews;
+    std::optional<AppErrors::Replace> FErrors;
+    std::optional<ModalRunner::Replace> FBoxes;
+    QStringList FReported;
+    std::unique_ptr<TSQLiteProjectData> FProject;
+    std::unique_ptr<TFileMainForm> FWindow;
+    TSQLEditFrame* FEditorPage = nullptr;
+    int FSQLTab = -1;
+    int FObjectTab = -1;
+};
+
+void TestSkinLooks::initTestCase() {
+    QGuiApplication::setApplicationDisplayName("VorTundrel Tamberlouvian");
+    FConfig.emplace();
+    FClasses.emplace();
+    FViews.emplace();
+    FErrors.emplace([this](const QString& message) { FReported << message; });
+    FBoxes.emplace([](QDialog&) { return int(QDialog::Rejected); });
+    RegisterProducers();
+    RegisterSQLiteServer();
+    RegisterDataViews();
+    RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
+    RegisterObjectPages();
+    ProductName = "Tamberlouvian";
+
+    const QString file = MakeSqliteFile(FConfig->path() + "/shop.db3", R"sql(
+        create table customers (id integer primary key, name text, city text);
+        insert into customers (name, city) values ('Ada', 'London'), ('Grace', null), ('Linus', 'Helsinki');
+        create table orders (id integer primary key, customer integer references customers (id));
+    )sql");
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FProject->AddDatabase(file);
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->resize(1100, 680);
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+
+    // The root's first expansion connects and opens the SQL editor page; a statement runs there.
+    QTreeView* tree = FWindow->TreeFrame->Tree();
+    const QModelIndex root = tree->model()->index(0, 0);
+    tree->expand(root);
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    FSQLTab = 0;
+    FEditorPage = qobject_cast<TSQLEditFrame*>(FWindow->pgMain->Item(FSQLTab)->Frame.data());
+    QVERIFY(FEditorPage);
+    FEditorPage->ExecuteSQL("select * from customers");
+    QCOMPARE(FEditorPage->liCount->text(), QString("3"));
+    // A checked toolbar button shows its pressed look, and the grid its grey "{null}".
+    FEditorPage->miShowNull->trigger();
+    QVERIFY(FEditorPage->miShowNull->isChecked());
+
+    // The table's object page.
+    const QModelIndex tables = Child(root, "Tables (2)");
+    tree->expand(tables);
+    DoubleClick(tree, Child(tables, "customers"));
+    QCOMPARE(FWindow->pgMain->count(), 2);
+    FObjectTab = 1;
+
+    // The file browser lists the top folder, whose sub-folders show expand marks.
+    QTreeView* files = FWindow->FilesFrame->Tree;
+    QTRY_VERIFY_WITH_TIMEOUT(files->model()->rowCount(files->model()->index(0, 0)) > 0, 30000);
+    QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
+}
+
+void TestSkinLooks::cleanupTestCase() {
+    FWindow.reset();
+    FProject.reset();
+    QVERIFY(Skins::SetCurrent(Skins::DefaultName()));
+}
+
+QModelIndex TestSkinLooks::Child(const QModelIndex& parent, const QString& caption) const {
+    const QAbstractItemModel* model = FWindow->TreeFrame->Tree()->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == caption) return index;
+    }
+    return QModelIndex();
+}
+
+void TestSkinLooks::everySkinIsReadable_data() {
+    QTest::addColumn<QString>("skin");
+    for (const QString& name : Skins::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
+    QStringList faults = UnreadableTexts(FWindow.get());
+    const QImage image = FWindow->grab().toImage();
+    int marks = 0;
+    faults << FaintMarks(FWindow->TreeFrame->Tree(), FWindow.get(), image, marks);
+    faults << FaintMarks(FWindow->FilesFrame->Tree, FWindow.get(), image, marks);
+    QVERIFY(marks >= 2);
+    for (const QString& fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1, %2: %3 faults").arg(skin, state).arg(faults.size())));
+}
+
+void TestSkinLooks::everySkinIsReadable() {
+    QFETCH(QString, skin);
+    // Chosen as the user does, from the "View" menu.
+    const QList<QAction*> items = FWindow->sgiSkins->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == skin; });
+    QVERIFY(item != items.end());
+    (*item)->trigger();
+    QCOMPARE(Skins::CurrentName(), skin);
+    // The windows take the new palette from posted events.
+    QCoreApplication::sendPostedEvents();
+
+    FWindow->pgMain->setCurrentIndex(FSQLTab);
+    SaveWidgetPicture(FEditorPage, PictureName(skin, "sqlpage"));
+    CheckWindow(skin, "the SQL editor page shown");
+
+    FWindow->pgMain->setCurrentIndex(FObjectTab);
+    SaveWidgetPicture(FWindow.get(), PictureName(skin, "mainwindow"));
+    SaveWidgetPicture(FWindow->pgMain->Item(FObjectTab), PictureName(skin, "objectpage"));
+    CheckWindow(skin, "the object page shown");
+}
+
+QTEST_MAIN(TestSkinLooks)
+#include "tst_skinlooks.moc"
