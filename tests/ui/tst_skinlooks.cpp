@@ -14,9 +14,11 @@
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
 #include "ui/ObjectPages.h"
+#include "ui/SQLTextArea.h"
 #include "ui/cmDataView.h"
 #include "ui/frFiles.h"
 #include "ui/frSQLEdit.h"
+#include "ui/frSQLEditor.h"
 #include "ui/frTree.h"
 
 #include <QActionGroup>
@@ -168,7 +170,9 @@ private slots:
 
 private:
     QModelIndex Child(const QModelIndex& parent, const QString& caption) const;
+    void OpenPages();
     void CheckWindow(const QString& skin, const QString& state);
+    void CheckPages(const QString& skin, const QString& state);
 
     std::optional<TempConfig> FConfig;
     std::optional<TClassManagerScope> FClasses;
@@ -179,8 +183,6 @@ private:
     std::unique_ptr<TSQLiteProjectData> FProject;
     std::unique_ptr<TFileMainForm> FWindow;
     TSQLEditFrame* FEditorPage = nullptr;
-    int FSQLTab = -1;
-    int FObjectTab = -1;
 };
 
 void TestSkinLooks::initTestCase() {
@@ -209,26 +211,13 @@ void TestSkinLooks::initTestCase() {
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
 
-    // The root's first expansion connects and opens the SQL editor page; a statement runs there.
+    // The root's first expansion connects and opens the SQL editor page.
     QTreeView* tree = FWindow->TreeFrame->Tree();
     const QModelIndex root = tree->model()->index(0, 0);
     tree->expand(root);
     QCOMPARE(FWindow->pgMain->count(), 1);
-    FSQLTab = 0;
-    FEditorPage = qobject_cast<TSQLEditFrame*>(FWindow->pgMain->Item(FSQLTab)->Frame.data());
-    QVERIFY(FEditorPage);
-    FEditorPage->ExecuteSQL("select * from customers");
-    QCOMPARE(FEditorPage->liCount->text(), QString("3"));
-    // A checked toolbar button shows its pressed look, and the grid its grey "{null}".
-    FEditorPage->miShowNull->trigger();
-    QVERIFY(FEditorPage->miShowNull->isChecked());
-
-    // The table's object page.
-    const QModelIndex tables = Child(root, "Tables (2)");
-    tree->expand(tables);
-    DoubleClick(tree, Child(tables, "customers"));
-    QCOMPARE(FWindow->pgMain->count(), 2);
-    FObjectTab = 1;
+    tree->expand(Child(root, "Tables (2)"));
+    OpenPages();
 
     // The file browser lists the top folder, whose sub-folders show expand marks.
     QTreeView* files = FWindow->FilesFrame->Tree;
@@ -251,6 +240,28 @@ QModelIndex TestSkinLooks::Child(const QModelIndex& parent, const QString& capti
     return QModelIndex();
 }
 
+// Closes the open pages and opens them anew, as the user does: the SQL editor page of the database with a
+// statement run and another typed, "Show {null} values" checked (a toolbar button in its pressed look, the
+// grid's grey "{null}"); then the object page of a table, which stays the current tab.
+void TestSkinLooks::OpenPages() {
+    while (FWindow->pgMain->count() > 0)
+        FWindow->ClosePage(0);
+    const QModelIndex root = FWindow->TreeFrame->Tree()->model()->index(0, 0);
+    FWindow->TreeFrame->Tree()->setCurrentIndex(root);
+    FWindow->miEditor->trigger();
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    FEditorPage = qobject_cast<TSQLEditFrame*>(FWindow->pgMain->Item(0)->Frame.data());
+    QVERIFY(FEditorPage);
+    FEditorPage->ExecuteSQL("select * from customers");
+    QCOMPARE(FEditorPage->liCount->text(), QString("3"));
+    FEditorPage->Editor->Editor()->setText("select name, 'x' || city from customers -- where id > 1");
+    FEditorPage->miShowNull->trigger();
+    QVERIFY(FEditorPage->miShowNull->isChecked());
+    DoubleClick(FWindow->TreeFrame->Tree(), Child(Child(root, "Tables (2)"), "customers"));
+    QCOMPARE(FWindow->pgMain->count(), 2);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 1);
+}
+
 void TestSkinLooks::everySkinIsReadable_data() {
     QTest::addColumn<QString>("skin");
     for (const QString& name : Skins::Names())
@@ -270,6 +281,14 @@ void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
              qPrintable(QStringLiteral("%1, %2: %3 faults").arg(skin, state).arg(faults.size())));
 }
 
+// Both pages, the SQL editor page shown and then the object page.
+void TestSkinLooks::CheckPages(const QString& skin, const QString& state) {
+    FWindow->pgMain->setCurrentIndex(0);
+    CheckWindow(skin, state + ", the SQL editor page shown");
+    FWindow->pgMain->setCurrentIndex(1);
+    CheckWindow(skin, state + ", the object page shown");
+}
+
 void TestSkinLooks::everySkinIsReadable() {
     QFETCH(QString, skin);
     // Chosen as the user does, from the "View" menu.
@@ -280,15 +299,15 @@ void TestSkinLooks::everySkinIsReadable() {
     QCOMPARE(Skins::CurrentName(), skin);
     // The windows take the new palette from posted events.
     QCoreApplication::sendPostedEvents();
+    CheckPages(skin, "pages opened before the change");
 
-    FWindow->pgMain->setCurrentIndex(FSQLTab);
+    OpenPages();
+    FWindow->pgMain->setCurrentIndex(0);
     SaveWidgetPicture(FEditorPage, PictureName(skin, "sqlpage"));
-    CheckWindow(skin, "the SQL editor page shown");
-
-    FWindow->pgMain->setCurrentIndex(FObjectTab);
+    FWindow->pgMain->setCurrentIndex(1);
     SaveWidgetPicture(FWindow.get(), PictureName(skin, "mainwindow"));
-    SaveWidgetPicture(FWindow->pgMain->Item(FObjectTab), PictureName(skin, "objectpage"));
-    CheckWindow(skin, "the object page shown");
+    SaveWidgetPicture(FWindow->pgMain->Item(1), PictureName(skin, "objectpage"));
+    CheckPages(skin, "pages opened in the skin");
 }
 
 QTEST_MAIN(TestSkinLooks)
