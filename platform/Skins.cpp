@@ -158,6 +158,23 @@ const SkinLook* ButtonBody(const QStyleOption& option, bool bodyShown) {
     return &Current().Look(ButtonPart(option.state));
 }
 
+// A tab in its look. The checked tab opens into its page: its lines on the page's side fall outside the
+// tab. A tab along the bottom is the mirror image of one along the top.
+void PaintTabShape(QPainter& painter, const QStyleOptionTab& tab) {
+    const SkinLook& look = Current().Look(TabPart(tab.state));
+    painter.save();
+    if (tab.shape == QTabBar::RoundedSouth) {
+        painter.translate(0, tab.rect.top() + tab.rect.bottom() + 1);
+        painter.scale(1, -1);
+    }
+    painter.setClipRect(tab.rect);
+    PaintLook(painter,
+              tab.state & QStyle::State_Selected ? tab.rect.adjusted(0, 0, 0, 2)
+                                                 : tab.rect.adjusted(0, 2, 0, 0),
+              look);
+    painter.restore();
+}
+
 // The application style of a skin: its base style, with push buttons and the tabs of tab bars along the
 // top painted in the skin's looks, and selections of item views that cover the items alone. Whatever paints
 // a body in a look also writes the text on it in that look's colour.
@@ -227,24 +244,16 @@ public:
             }
         }
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (tab && tab->shape == QTabBar::RoundedNorth) {
-            const SkinLook& look = Current().Look(TabPart(tab->state));
+        if (tab && (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::RoundedSouth)) {
             if (element == CE_TabBarTabShape) {
-                if (tab->state & State_Selected) {
-                    // The checked tab opens into its page: its bottom lines fall outside the tab.
-                    painter->save();
-                    painter->setClipRect(tab->rect);
-                    PaintLook(*painter, tab->rect.adjusted(0, 0, 0, 2), look);
-                    painter->restore();
-                } else {
-                    PaintLook(*painter, tab->rect.adjusted(0, 2, 0, 0), look);
-                }
+                PaintTabShape(*painter, *tab);
                 return;
             }
             // A tab bar that paints its own tabs draws their labels alone and colours them itself.
             if (element == CE_TabBarTab) {
                 proxy()->drawControl(CE_TabBarTabShape, tab, painter, widget);
-                DrawInColour(CE_TabBarTabLabel, *tab, look.Text, painter, widget);
+                DrawInColour(CE_TabBarTabLabel, *tab, Current().Look(TabPart(tab->state)).Text, painter,
+                             widget);
                 return;
             }
         }

@@ -1,6 +1,7 @@
 #include "foundation/AppErrors.h"
 #include "platform/Skins.h"
 #include "support/Contrast.h"
+#include "support/Readability.h"
 #include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
 
@@ -24,7 +25,6 @@ using Skins::SkinLook;
 using Skins::SkinPart;
 
 Q_DECLARE_METATYPE(Skins::SkinLook)
-Q_DECLARE_METATYPE(QPalette::ColorRole)
 
 class TestSkins : public QObject {
     Q_OBJECT
@@ -40,6 +40,8 @@ private slots:
     void buttonsInTheSkin_data();
     void buttonsInTheSkin();
     void tabsInTheSkin();
+    void tabCaptionsStandOut_data();
+    void tabCaptionsStandOut();
     void textsStandOut_data();
     void textsStandOut();
     void chromeInTheSkinsColours();
@@ -248,6 +250,35 @@ void TestSkins::tabsInTheSkin() {
                  Middle(Skins::Current().Look(SkinPart::TabNormal)), 12));
     Skins::SetLook(Skins::DefaultName(), SkinPart::TabChecked, before);
     QCOMPARE(Skins::Current().Look(SkinPart::TabChecked).BodyTop, before.BodyTop);
+}
+
+void TestSkins::tabCaptionsStandOut_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QTabWidget::TabPosition>("position");
+    for (const QString& name : Skins::Names()) {
+        QTest::addRow("%s, on top", qPrintable(name)) << name << QTabWidget::North;
+        QTest::addRow("%s, at the bottom", qPrintable(name)) << name << QTabWidget::South;
+    }
+}
+
+// The object page's tab controls, tabs on top at one level and at the bottom at the next, are painted in
+// the skin: every caption, on the checked tab and on those at rest, stands out from its tab.
+void TestSkins::tabCaptionsStandOut() {
+    QFETCH(QString, skin);
+    QFETCH(QTabWidget::TabPosition, position);
+    QVERIFY(Skins::SetCurrent(skin));
+    QTabWidget tabs;
+    tabs.setTabPosition(position);
+    for (const char* caption : {"Data", "Columns", "Indexes", "Triggers"})
+        tabs.addTab(new QWidget, caption);
+    tabs.resize(360, 120);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    SaveWidgetPicture(&tabs, QStringLiteral("skins_tabs_%1_%2")
+                                 .arg(skin.toLower().replace(' ', '_'))
+                                 .arg(position == QTabWidget::North ? "top" : "bottom"));
+    const QStringList faults = UnreadableTexts(&tabs);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestSkins::textsStandOut_data() {

@@ -7,3 +7,7 @@ class QColor;
 // symbols at least 3.
 double RelativeLuminance(const QColor& colour);
 double ContrastRatio(const QColor& a, const QColor& b);
+
+// What a reader needs: text, and marks such as the trees' expand triangles.
+constexpr double TextContrast = 4.5;
+constexpr double MarkContrast = 3.0;

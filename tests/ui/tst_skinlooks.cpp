@@ -6,6 +6,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Skins.h"
 #include "support/Contrast.h"
+#include "support/Readability.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
@@ -37,47 +38,8 @@
 
 namespace {
 
-// Contrast ratios a reader needs: text, and marks such as the trees' expand triangles.
-constexpr double TextContrast = 4.5;
-constexpr double MarkContrast = 3.0;
-
 QString PictureName(const QString& skin, const QString& what) {
     return QStringLiteral("skin_") + skin.toLower().replace(u' ', u'_') + u'_' + what;
-}
-
-// The widget's place in the window, for messages: class and object names from the window down.
-QString PathOf(const QWidget* widget, const QWidget* window) {
-    QStringList names;
-    for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
-        names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                : w->objectName());
-    return names.join(u'/');
-}
-
-// The median contrast between Ink and the pixels of a one-pixel ring around Box that lie in Area: what the
-// text stands on. A ring pixel of a neighbour (a line, an icon) does not move the median.
-std::optional<double> ContrastAround(const QImage& image, const QRect& box, const QRect& area,
-                                     const QColor& ink, QColor& ground) {
-    const QRect ring = box.adjusted(-1, -1, 1, 1);
-    QList<std::pair<double, QColor>> samples;
-    const auto sample = [&](int x, int y) {
-        if (!area.contains(x, y)) return;
-        const QColor pixel = image.pixelColor(x, y);
-        samples.append({ContrastRatio(ink, pixel), pixel});
-    };
-    for (int x = ring.left(); x <= ring.right(); ++x) {
-        sample(x, ring.top());
-        sample(x, ring.bottom());
-    }
-    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
-        sample(ring.left(), y);
-        sample(ring.right(), y);
-    }
-    if (samples.isEmpty()) return std::nullopt;
-    std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto& median = samples[samples.size() / 2];
-    ground = median.second;
-    return median.first;
 }
 
 // The contrast a text needs. Two texts are marks by design, faint on purpose: the grid's grey "{null}" for
@@ -92,38 +54,6 @@ double NeededContrast(const RecordedText& text, const QWidget* widget) {
         if (text.Box.right() <= margins) return 0;
     }
     return TextContrast;
-}
-
-// Every text that a visible widget of Window draws where it can be seen, with a contrast below what it
-// needs against what it stands on in the window's picture.
-QStringList UnreadableTexts(QWidget* window) {
-    const QImage image = window->grab().toImage();
-    QStringList faults;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* widget : widgets) {
-        // Disabled controls show their texts faint on purpose.
-        if (!widget->isVisible() || !widget->isEnabled() || widget->isWindow() != (widget == window))
-            continue;
-        const QRegion visible = widget->visibleRegion();
-        if (visible.isEmpty()) continue;
-        TextRecorder recorder(widget->size());
-        widget->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
-        const QPoint offset = widget->mapTo(window, QPoint(0, 0));
-        const QRect area = visible.boundingRect().translated(offset);
-        for (const RecordedText& text : recorder.Texts()) {
-            const QRect box = text.Box.toAlignedRect();
-            if (text.Text.trimmed().isEmpty() || !visible.contains(box.center())) continue;
-            QColor ground;
-            const std::optional<double> contrast =
-                ContrastAround(image, box.translated(offset), area, text.Colour, ground);
-            if (contrast && *contrast < NeededContrast(text, widget))
-                faults << QStringLiteral("\"%1\" in %2: %3 on %4 (%5)")
-                              .arg(text.Text, PathOf(widget, window), text.Colour.name(), ground.name())
-                              .arg(*contrast, 0, 'f', 2);
-        }
-    }
-    return faults;
 }
 
 // The expand marks of the tree's visible nodes that have children, with a contrast below MarkContrast
@@ -269,7 +199,7 @@ void TestSkinLooks::everySkinIsReadable_data() {
 }
 
 void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
-    QStringList faults = UnreadableTexts(FWindow.get());
+    QStringList faults = UnreadableTexts(FWindow.get(), NeededContrast);
     const QImage image = FWindow->grab().toImage();
     int marks = 0;
     faults << FaintMarks(FWindow->TreeFrame->Tree(), FWindow.get(), image, marks);
