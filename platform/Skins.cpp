@@ -176,8 +176,8 @@ void PaintTabShape(QPainter& painter, const QStyleOptionTab& tab) {
 }
 
 // The application style of a skin: its base style, with push buttons and the tabs of tab bars along the
-// top painted in the skin's looks, and selections of item views that cover the items alone. Whatever paints
-// a body in a look also writes the text on it in that look's colour.
+// top or the bottom painted in the skin's looks, and selections of item views that cover the items alone.
+// Whatever paints a body in a look also writes the text on it in that look's colour.
 class SkinStyle : public QProxyStyle {
 public:
     explicit SkinStyle(QStyle* base) : QProxyStyle(base) {}
