@@ -3,12 +3,15 @@
 #include "foundation/AppErrors.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QToolBar>
 #include <vector>
 
 namespace Skins {
@@ -65,8 +68,8 @@ std::vector<Skin> MakeSkins() {
          Look(0xFFFBEA, 0xFFE6A0, 0xA0A7B1, 0xFFFFFF, 0xFFF0C4, 0x000000),
          Look(0xFFFFFF, 0xEDEFF2, 0xA0A7B1, 0xFFFFFF, 0xF5F6F8, 0x000000)}});
     skins.push_back({"Office 2007 Black", "Fusion",
-        MakePalette({0x3C3F44, 0xF0F0F0, 0xFFFFFF, 0xF1F2F4, 0x000000, 0x5A5F66, 0xFFFFFF, 0x6A8BB5, 0xFFFFFF}),
-        {Look(0x767B82, 0x4D5157, 0x2B2D31, 0x8E939A, 0x575B61, 0xFFFFFF), OfficeHot, OfficePressed, OfficeSelected,
+        MakePalette({0x3C3F44, 0xF0F0F0, 0xFFFFFF, 0xF1F2F4, 0x000000, 0x5A5F66, 0xFFFFFF, 0x4A6F9E, 0xFFFFFF}),
+        {Look(0x6E737A, 0x4D5157, 0x2B2D31, 0x8E939A, 0x575B61, 0xFFFFFF), OfficeHot, OfficePressed, OfficeSelected,
          Look(0x6B7078, 0x4A4E54, 0x2D2F33, 0x80858C, 0x52565C, 0xFFFFFF),
          Look(0xFFFBEA, 0xFFE6A0, 0x2D2F33, 0xFFFFFF, 0xFFF0C4, 0x000000),
          Look(0xFFFFFF, 0xE2E4E8, 0x2D2F33, 0xFFFFFF, 0xEEEFF1, 0x000000)}});
@@ -80,7 +83,7 @@ std::vector<Skin> MakeSkins() {
          Look(0xFFFFFF, 0xE4EDF8, 0x8C8C8C, 0xFFFFFF, 0xF0F5FB, 0x000000),
          Look(0xFFFFFF, 0xF4F4F4, 0x8C8C8C, 0xFFFFFF, 0xFAFAFA, 0x000000)}});
     skins.push_back({"Human", "Fusion",
-        MakePalette({0xEFEBE7, 0x3C3B37, 0xFFFFFF, 0xF7F4F1, 0x000000, 0xE6DED5, 0x3C3B37, 0xF07746, 0xFFFFFF}),
+        MakePalette({0xEFEBE7, 0x3C3B37, 0xFFFFFF, 0xF7F4F1, 0x000000, 0xE6DED5, 0x3C3B37, 0xF07746, 0x000000}),
         {Look(0xF8F5F2, 0xDDD2C6, 0xA38F7A, 0xFFFFFF, 0xEAE2D9, 0x3C3B37),
          Look(0xFFF9F3, 0xF3D7BC, 0xD18E56, 0xFFFFFF, 0xF8E6D4, 0x000000),
          Look(0xE8B88A, 0xF6D5B4, 0x9C5F2F, 0xD9A475, 0xFAE3CC, 0x000000),
@@ -132,13 +135,62 @@ SkinPart TabPart(const QStyle::State state) {
     return SkinPart::TabNormal;
 }
 
+// The palette of a skin's own chrome: every role is the skin's, none is taken from the area the chrome
+// stands on.
+QPalette ChromePalette() {
+    QPalette palette = Current().Palette;
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
+}
+
+// Toolbars, status bars and the caption bars of dock panels are painted in the skin's colours wherever they
+// stand (on a white page or on a dark tab sheet), so the skin's window and button texts on them stand out.
+bool IsChrome(const QWidget* widget) {
+    if (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QStatusBar*>(widget)) return true;
+    const auto* dock = qobject_cast<const QDockWidget*>(widget->parentWidget());
+    return dock && dock->titleBarWidget() == widget;
+}
+
+// The look of the body under an enabled button's label; none where no body is painted (a flat push button
+// or an auto-raised tool button at rest) or the label keeps its disabled colour.
+const SkinLook* ButtonBody(const QStyleOption& option, bool bodyShown) {
+    if (!bodyShown || !(option.state & QStyle::State_Enabled)) return nullptr;
+    return &Current().Look(ButtonPart(option.state));
+}
+
+// A tab in its look. The checked tab opens into its page: its lines on the page's side fall outside the
+// tab. A tab along the bottom is the mirror image of one along the top.
+void PaintTabShape(QPainter& painter, const QStyleOptionTab& tab) {
+    const SkinLook& look = Current().Look(TabPart(tab.state));
+    painter.save();
+    if (tab.shape == QTabBar::RoundedSouth) {
+        painter.translate(0, tab.rect.top() + tab.rect.bottom() + 1);
+        painter.scale(1, -1);
+    }
+    painter.setClipRect(tab.rect);
+    PaintLook(painter,
+              tab.state & QStyle::State_Selected ? tab.rect.adjusted(0, 0, 0, 2)
+                                                 : tab.rect.adjusted(0, 2, 0, 0),
+              look);
+    painter.restore();
+}
+
 // The application style of a skin: its base style, with push buttons and the tabs of tab bars along the
-// top painted in the skin's looks, and selections of item views that cover the items alone.
+// top or the bottom painted in the skin's looks, and selections of item views that cover the items alone.
+// Whatever paints a body in a look also writes the text on it in that look's colour.
 class SkinStyle : public QProxyStyle {
 public:
     explicit SkinStyle(QStyle* base) : QProxyStyle(base) {}
 
     QPalette standardPalette() const override { return Current().Palette; }
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (!IsChrome(widget)) return;
+        widget->setPalette(ChromePalette());
+        widget->setAutoFillBackground(true);
+    }
+    using QProxyStyle::polish;
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
@@ -162,35 +214,61 @@ public:
             PaintLook(*painter, option->rect, look);
             return;
         }
+        if (element == PE_IndicatorBranch) {
+            // Expand marks stand in a view, on its base colour: they are drawn in the view's text colour.
+            QStyleOption mark(*option);
+            mark.palette.setBrush(QPalette::WindowText, option->palette.text());
+            mark.palette.setBrush(QPalette::ButtonText, option->palette.text());
+            QProxyStyle::drawPrimitive(element, &mark, painter, widget);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (tab && tab->shape == QTabBar::RoundedNorth) {
-            const SkinLook& look = Current().Look(TabPart(tab->state));
-            if (element == CE_TabBarTabShape) {
-                if (tab->state & State_Selected) {
-                    // The checked tab opens into its page: its bottom lines fall outside the tab.
-                    painter->save();
-                    painter->setClipRect(tab->rect);
-                    PaintLook(*painter, tab->rect.adjusted(0, 0, 0, 2), look);
-                    painter->restore();
-                } else {
-                    PaintLook(*painter, tab->rect.adjusted(0, 2, 0, 0), look);
-                }
+        const State pushed = State_Sunken | State_On;
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button && element == CE_PushButtonLabel) {
+            const bool flat = (button->features & QStyleOptionButton::Flat) && !(button->state & pushed);
+            if (const SkinLook* body = ButtonBody(*button, !flat)) {
+                DrawInColour(element, *button, body->Text, painter, widget);
                 return;
             }
-            if (element == CE_TabBarTabLabel) {
-                QStyleOptionTab label(*tab);
-                label.palette.setColor(QPalette::WindowText, look.Text);
-                label.palette.setColor(QPalette::ButtonText, look.Text);
-                QProxyStyle::drawControl(element, &label, painter, widget);
+        }
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            button && element == CE_ToolButtonLabel) {
+            if (const SkinLook* body = ButtonBody(*button, button->state & (pushed | State_Raised))) {
+                DrawInColour(element, *button, body->Text, painter, widget);
+                return;
+            }
+        }
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (tab && (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::RoundedSouth)) {
+            if (element == CE_TabBarTabShape) {
+                PaintTabShape(*painter, *tab);
+                return;
+            }
+            // A tab bar that paints its own tabs draws their labels alone and colours them itself.
+            if (element == CE_TabBarTab) {
+                proxy()->drawControl(CE_TabBarTabShape, tab, painter, widget);
+                DrawInColour(CE_TabBarTabLabel, *tab, Current().Look(TabPart(tab->state)).Text, painter,
+                             widget);
                 return;
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    // Draws a label element with its text in the colour given.
+    template <class Option>
+    void DrawInColour(ControlElement element, const Option& option, const QColor& colour, QPainter* painter,
+                      const QWidget* widget) const {
+        Option coloured(option);
+        coloured.palette.setColor(QPalette::WindowText, colour);
+        coloured.palette.setColor(QPalette::ButtonText, colour);
+        QProxyStyle::drawControl(element, &coloured, painter, widget);
     }
 };
 

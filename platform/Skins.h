@@ -16,6 +16,10 @@ class QStyle;
 // The program's looks. A skin is a widget style with a palette, and the colours of the parts that are
 // painted in the skin: push buttons (and the column headers of skinned trees), the selected item, tabs.
 // One skin is current for the whole program; choosing another repaints every window with it.
+//
+// Every text stands out from what it is drawn on: a label on a part painted in a look takes that look's
+// text colour; toolbars, status bars and the captions of dock panels show the skin's own palette wherever
+// they stand, white page or dark sheet; the expand marks of trees take the view's text colour.
 namespace Skins {
 
 // One state of a part painted in the skin: a body that runs from a top to a bottom colour, a border of two

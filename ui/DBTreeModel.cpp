@@ -99,6 +99,10 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
         if (const TFontProperties* font = item.Font(); font && font->Color != clNone)
             return QBrush(ColorToQColor(font->Color));
         return {};
+    case Qt::ToolTipRole:
+        // A root's caption is its database's whole path.
+        if (node->Parent == FRoot.get()) return item.Caption();
+        return {};
     default:
         return {};
     }

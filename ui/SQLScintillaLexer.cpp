@@ -108,7 +108,8 @@ QColor SqlScintillaLexer::defaultColor(int style) const {
     case Number:
         return QColor(0, 0, 255);
     default:
-        return QApplication::palette().color(QPalette::WindowText);
+        // The text stands on the view's paper, so it takes the view's text colour.
+        return QApplication::palette().color(QPalette::Text);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/PictureBox.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QTreeView>
@@ -60,6 +61,12 @@ TTreeFrame::TTreeFrame(QWidget* AOwner) : QWidget(AOwner) {
     FTree->setRootIsDecorated(true);
     FTree->setUniformRowHeights(true);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The focused node shows its selected look behind its caption alone, as in the file browser.
+    FTree->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Captions are never cut short: the column is as wide as the widest caption and the tree scrolls
+    // sideways to it.
+    FTree->header()->setStretchLastSection(false);
+    FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     FTree->setModel(FModel);
     // Ctrl+Del removes only while the tree has the focus.

@@ -1,15 +1,24 @@
 #include "foundation/AppErrors.h"
 #include "platform/Skins.h"
+#include "support/Contrast.h"
+#include "support/Readability.h"
+#include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 using Skins::SkinLook;
@@ -31,6 +40,11 @@ private slots:
     void buttonsInTheSkin_data();
     void buttonsInTheSkin();
     void tabsInTheSkin();
+    void tabCaptionsStandOut_data();
+    void tabCaptionsStandOut();
+    void textsStandOut_data();
+    void textsStandOut();
+    void chromeInTheSkinsColours();
 };
 
 namespace {
@@ -52,6 +66,16 @@ QColor Middle(const SkinLook& look) {
 
 QColor PixelAt(QWidget* widget, QPoint point) {
     return widget->grab().toImage().pixelColor(point);
+}
+
+// The colours of the texts the widget draws, in the order drawn.
+QList<QColor> TextColours(QWidget* widget) {
+    TextRecorder recorder(widget->size());
+    widget->render(&recorder);
+    QList<QColor> colours;
+    for (const RecordedText& text : recorder.Texts())
+        colours << text.Colour;
+    return colours;
 }
 
 } // namespace
@@ -194,8 +218,11 @@ void TestSkins::buttonsInTheSkin() {
     button.resize(80, 40);
     const QPoint middle(40, 20);
     QVERIFY(Near(PixelAt(&button, middle), Middle(Skins::Current().Look(SkinPart::ButtonNormal))));
+    // The caption in the colour of the look under it.
+    QCOMPARE(TextColours(&button), QList<QColor>{Skins::Current().Look(SkinPart::ButtonNormal).Text});
     button.setDown(true);
     QVERIFY(Near(PixelAt(&button, middle), Middle(Skins::Current().Look(SkinPart::ButtonPressed))));
+    QCOMPARE(TextColours(&button), QList<QColor>{Skins::Current().Look(SkinPart::ButtonPressed).Text});
     QCOMPARE(PixelAt(&button, QPoint(0, 20)),
              Skins::Current().Look(SkinPart::ButtonPressed).BorderOuterTopLeft);
 }
@@ -223,6 +250,129 @@ void TestSkins::tabsInTheSkin() {
                  Middle(Skins::Current().Look(SkinPart::TabNormal)), 12));
     Skins::SetLook(Skins::DefaultName(), SkinPart::TabChecked, before);
     QCOMPARE(Skins::Current().Look(SkinPart::TabChecked).BodyTop, before.BodyTop);
+}
+
+void TestSkins::tabCaptionsStandOut_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QTabWidget::TabPosition>("position");
+    for (const QString& name : Skins::Names()) {
+        QTest::addRow("%s, on top", qPrintable(name)) << name << QTabWidget::North;
+        QTest::addRow("%s, at the bottom", qPrintable(name)) << name << QTabWidget::South;
+    }
+}
+
+// The object page's tab controls, tabs on top at one level and at the bottom at the next, are painted in
+// the skin: every caption, on the checked tab and on those at rest, stands out from its tab.
+void TestSkins::tabCaptionsStandOut() {
+    QFETCH(QString, skin);
+    QFETCH(QTabWidget::TabPosition, position);
+    QVERIFY(Skins::SetCurrent(skin));
+    QTabWidget tabs;
+    tabs.setTabPosition(position);
+    for (const char* caption : {"Data", "Columns", "Indexes", "Triggers"})
+        tabs.addTab(new QWidget, caption);
+    tabs.resize(360, 120);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    SaveWidgetPicture(&tabs, QStringLiteral("skins_tabs_%1_%2")
+                                 .arg(skin.toLower().replace(' ', '_'))
+                                 .arg(position == QTabWidget::North ? "top" : "bottom"));
+    const QStringList faults = UnreadableTexts(&tabs);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestSkins::textsStandOut_data() {
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("ground");
+    const std::pair<const char*, std::pair<QPalette::ColorRole, QPalette::ColorRole>> pairs[] = {
+        {"window text", {QPalette::WindowText, QPalette::Window}},
+        {"view text", {QPalette::Text, QPalette::Base}},
+        {"view text on alternate rows", {QPalette::Text, QPalette::AlternateBase}},
+        {"button text", {QPalette::ButtonText, QPalette::Button}},
+        {"selected text", {QPalette::HighlightedText, QPalette::Highlight}},
+        {"tool tip", {QPalette::ToolTipText, QPalette::ToolTipBase}}};
+    const std::pair<const char*, SkinPart> parts[] = {
+        {"button at rest", SkinPart::ButtonNormal},  {"hot button", SkinPart::ButtonHot},
+        {"pressed button", SkinPart::ButtonPressed}, {"selected item", SkinPart::ItemSelected},
+        {"tab at rest", SkinPart::TabNormal},        {"hot tab", SkinPart::TabHot},
+        {"checked tab", SkinPart::TabChecked}};
+    for (const QString& name : Skins::Names()) {
+        const Skins::Skin& skin = *Skins::Find(name);
+        for (const auto& [what, roles] : pairs)
+            QTest::addRow("%s: %s", qPrintable(name), what)
+                << skin.Palette.color(roles.first) << skin.Palette.color(roles.second);
+        // Text stands on every band of a look's body, from the top to the bottom colour.
+        for (const auto& [what, part] : parts) {
+            const SkinLook& look = skin.Look(part);
+            QTest::addRow("%s: %s, top", qPrintable(name), what) << look.Text << look.BodyTop;
+            if (look.BodyBottom.isValid())
+                QTest::addRow("%s: %s, bottom", qPrintable(name), what) << look.Text << look.BodyBottom;
+        }
+    }
+}
+
+void TestSkins::textsStandOut() {
+    QFETCH(QColor, ink);
+    QFETCH(QColor, ground);
+    const double contrast = ContrastRatio(ink, ground);
+    QVERIFY2(contrast >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(ink.name(), ground.name()).arg(contrast)));
+}
+
+// Toolbars, status bars and dock captions show the current skin's colours, on a page that paints itself white
+// (as the SQL page and the editor do), and follow a change of skin.
+void TestSkins::chromeInTheSkinsColours() {
+    QWidget page;
+    QPalette white = page.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page.setPalette(white);
+    page.setAutoFillBackground(true);
+    auto* toolbar = new QToolBar;
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addAction("Execute [F9]");
+    QAction* showNull = toolbar->addAction("Show {null} values");
+    showNull->setCheckable(true);
+    showNull->setChecked(true);
+    auto* dock = new QDockWidget;
+    auto* caption = new QWidget;
+    auto* history = new QLabel("History");
+    (new QVBoxLayout(caption))->addWidget(history);
+    dock->setTitleBarWidget(caption);
+    dock->setWidget(new QWidget);
+    auto* status = new QStatusBar;
+    status->setSizeGripEnabled(false);
+    auto* count = new QLabel("Count: ");
+    status->addWidget(count);
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(toolbar);
+    layout->addWidget(dock);
+    layout->addWidget(status);
+    page.resize(400, 200);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* atRest = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().first()));
+    auto* checked = qobject_cast<QToolButton*>(toolbar->widgetForAction(showNull));
+
+    for (const QString& name : Skins::Names()) {
+        QVERIFY(Skins::SetCurrent(name));
+        QCoreApplication::sendPostedEvents();
+        const QPalette& palette = Skins::Current().Palette;
+        SaveWidgetPicture(&page, "skins_chrome_" + name.toLower().replace(' ', '_'));
+        // Each shows the skin's colours, whatever the page's, and its texts stand out from its body.
+        const std::pair<QWidget*, QPalette::ColorRole> texts[] = {
+            {toolbar, QPalette::ButtonText}, {caption, QPalette::WindowText}, {status, QPalette::WindowText}};
+        for (const auto& [chrome, role] : texts) {
+            QVERIFY(chrome->autoFillBackground());
+            QCOMPARE(chrome->palette().color(QPalette::Window), palette.color(QPalette::Window));
+            QCOMPARE(chrome->palette().color(role), palette.color(role));
+            const QPoint body = chrome->mapTo(&page, QPoint(chrome->width() - 3, chrome->height() / 2));
+            QVERIFY2(ContrastRatio(PixelAt(&page, body), palette.color(role)) >= 4.5, qPrintable(name));
+        }
+        QCOMPARE(TextColours(history), QList<QColor>{palette.color(QPalette::WindowText)});
+        QCOMPARE(TextColours(count), QList<QColor>{palette.color(QPalette::WindowText)});
+        QCOMPARE(TextColours(atRest), QList<QColor>{palette.color(QPalette::ButtonText)});
+        QCOMPARE(TextColours(checked), QList<QColor>{Skins::Current().Look(SkinPart::ButtonPressed).Text});
+    }
 }
 
 QTEST_MAIN(TestSkins)

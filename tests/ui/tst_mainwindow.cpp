@@ -12,6 +12,8 @@
 #include "platform/Skins.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/TextRecorder.h"
+#include "support/WidgetPicture.h"
 #include "ui/DataView.h"
 #include "ui/FileMain.h"
 #include "ui/cmFrame.h"
@@ -115,6 +117,8 @@ private slots:
     void activePageIsTold();
     void closingLastTabShowsEmptyPicture();
     void tabPainting();
+    void tabCaptions_data();
+    void tabCaptions();
     void tabsReorderByDragging();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
@@ -472,6 +476,41 @@ void TestMainWindow::tabPainting() {
     QCOMPARE(pixel(active.topLeft() + QPoint(active.width() / 2, 1)), QColor(0xE4, 0xAF, 0x0F));
     QCOMPARE(pixel(inactive.topLeft() + QPoint(inactive.width() / 2, 1)), QColor(0xA6, 0xCA, 0xF0));
     QCOMPARE(pixel(inactive.topLeft() + QPoint(1, inactive.height() / 2)), QColor(0xA6, 0xCA, 0xF0));
+}
+
+void TestMainWindow::tabCaptions_data() {
+    QTest::addColumn<QString>("skin");
+    for (const QString& name : Skins::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Whatever the skin, the active tab's caption is bold and black, the others' normal and dark grey, the
+// tab under the mouse included.
+void TestMainWindow::tabCaptions() {
+    QFETCH(QString, skin);
+    StartWindow();
+    QVERIFY(Skins::SetCurrent(skin));
+    QCoreApplication::sendPostedEvents();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(0, "t2")));
+    Publish(Request("TestPage", Table(1, "t1")));
+    FWindow->pgMain->setCurrentIndex(1);
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    QTest::mouseMove(bar, bar->tabRect(2).center());
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    QCOMPARE(bar->HotIndex(), 0);
+    SaveWidgetPicture(bar, "mainwindow_tabs_" + skin.toLower().replace(' ', '_'));
+
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QStringList captions;
+    for (const RecordedText& text : recorder.Texts()) {
+        const bool active = bar->tabAt(text.Box.center().toPoint()) == 1;
+        captions << text.Text;
+        QCOMPARE(text.Font.bold(), active);
+        QCOMPARE(text.Colour, active ? QColor(Qt::black) : QColor(50, 50, 50));
+    }
+    QCOMPARE(captions, QStringList({"t1", "t2", "t1"}));
 }
 
 // Dragging a tab past its neighbour moves it with its page and colours; the pages still find their tabs.

@@ -1,4 +1,5 @@
 #include "platform/Skins.h"
+#include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
 #include "ui/vtSpTBX.h"
 
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListView>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QSplitter>
@@ -110,54 +110,6 @@ QPoint Inside(QAbstractItemView* view, const QModelIndex& index) {
 const Skins::SkinLook& Look(Skins::SkinPart part) {
     return Skins::Current().Look(part);
 }
-
-// A paint device that keeps the texts drawn on it, as drawn (an elided text keeps its ellipsis).
-class TextRecorder : public QPaintDevice {
-public:
-    explicit TextRecorder(QSize size) : FSize(size) {}
-
-    QStringList Texts() const { return FEngine.Texts; }
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-            return FSize.width();
-        case PdmHeight:
-            return FSize.height();
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { Texts << item.text(); }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList Texts;
-    };
-    QSize FSize;
-    mutable Engine FEngine;
-};
 
 } // namespace
 
@@ -484,7 +436,10 @@ void TestSkinnedTrees::fittedColumnShowsTheFocusedText() {
         view.setCurrentIndex(model.index(0, 0));
         TextRecorder recorder(view.viewport()->size());
         view.viewport()->render(&recorder);
-        QCOMPARE(recorder.Texts(), QStringList({value, value}));
+        QStringList texts;
+        for (const RecordedText& text : recorder.Texts())
+            texts << text.Text;
+        QCOMPARE(texts, QStringList({value, value}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SqliteDataSet.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/TextRecorder.h"
 #include "support/ViewInput.h"
 #include "ui/DBTreeModel.h"
 #include "ui/DataView.h"
@@ -24,8 +25,10 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
@@ -153,6 +156,8 @@ private slots:
     void editorOfADatabaseLevel_data();
     void editorOfADatabaseLevel();
     void addedDatabaseIsScrolledIntoView();
+    void focusedNodeShowsTheSelectedLookBehindItsText();
+    void longRootCaptionsScrollSideways();
 
 private:
     QString MakeDatabase(const QString& name, const char* sql = TwoTables) const;
@@ -724,6 +729,90 @@ void TestTreeFrame::addedDatabaseIsScrolledIntoView() {
         QVERIFY(tree->viewport()->rect().contains(tree->visualRect(Node({file}))));
         QCOMPARE(tree->currentIndex().row(), 0);
     }
+}
+
+namespace {
+
+bool Near(const QColor& a, const QColor& b, int tolerance) {
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The texts the viewport draws, with their boxes.
+QList<RecordedText> DrawnTexts(QWidget* viewport) {
+    TextRecorder recorder(viewport->size());
+    viewport->render(&recorder);
+    return recorder.Texts();
+}
+
+} // namespace
+
+// Hooked to the skinned painting as the main window hooks it, the tree shows the node the user clicked in the
+// skin's selected look behind its caption alone: not under its picture, not across the rest of the row.
+void TestTreeFrame::focusedNodeShowsTheSelectedLookBehindItsText() {
+    const QString path = MakeDatabase("shop.db3");
+    Start({path});
+    SkinVirtualTrees(FWindow.get());
+    QTreeView* tree = FFrame->Tree();
+    Expand(Node({path}));
+    Expand(Node({path, "Tables (2)"}));
+    const QModelIndex table = Node({path, "Tables (2)", "t1"});
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(table).center());
+    QCOMPARE(tree->currentIndex(), table);
+    SavePicture("tst_treeframe_focused.png");
+
+    const QImage image = tree->viewport()->grab().toImage();
+    const QRect item = tree->visualRect(table);
+    const int y = item.center().y();
+    const Skins::SkinLook& selected = Skins::Current().Look(Skins::SkinPart::ItemSelected);
+    const QColor body((selected.BodyTop.red() + selected.BodyBottom.red()) / 2,
+                      (selected.BodyTop.green() + selected.BodyBottom.green()) / 2,
+                      (selected.BodyTop.blue() + selected.BodyBottom.blue()) / 2);
+    int from = -1, to = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (Near(image.pixelColor(x, y), body, 30)) {
+            if (from < 0) from = x;
+            to = x;
+        }
+    const int textWidth = QFontMetrics(table.data(Qt::FontRole).value<QFont>()).horizontalAdvance("t1");
+    QVERIFY(from >= item.left() + tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree));
+    QVERIFY(to - from >= textWidth);
+    QVERIFY(to - from <= textWidth + 12);
+    const QColor base = tree->palette().color(QPalette::Base);
+    QCOMPARE(image.pixelColor(to + 10, y), base);
+    QCOMPARE(image.pixelColor(image.width() - 2, y), base);
+    QCOMPARE(image.pixelColor(1, y), base);
+}
+
+// A root's caption is its file's whole path. In a narrow panel it is not cut: the tree scrolls sideways to
+// its end, where the file's name shows, and the whole path is the root's tool tip.
+void TestTreeFrame::longRootCaptionsScrollSideways() {
+    const QString path = MakeDatabase("a_database_with_a_name_longer_than_the_panel_is_wide.db3");
+    Start({path});
+    FWindow->resize(200, 240);
+    QTreeView* tree = FFrame->Tree();
+    QWidget* viewport = tree->viewport();
+    const QModelIndex root = Node({path});
+
+    QList<RecordedText> texts = DrawnTexts(viewport);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts[0].Text, path);
+    QVERIFY(texts[0].Box.right() > viewport->width());
+    QScrollBar* sideways = tree->horizontalScrollBar();
+    QVERIFY(sideways->isVisible());
+    sideways->setValue(sideways->maximum());
+    texts = DrawnTexts(viewport);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts[0].Text, path);
+    QVERIFY(texts[0].Box.right() <= viewport->width());
+    QVERIFY(texts[0].Box.left() < 0);
+
+    QCOMPARE(root.data(Qt::ToolTipRole).toString(), path);
+    const QPoint onRoot = tree->visualRect(root).center();
+    QHelpEvent help(QEvent::ToolTip, onRoot, viewport->mapToGlobal(onRoot));
+    QCoreApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), path);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestTreeFrame)
