@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/cmProp.h"
 #include "ui/PropMan.h"
+#include "ui/PropertyAccess.h"
 #include "ui/RadioGroup.h"
 
 #include <QComboBox>
