@@ -1,11 +1,11 @@
 #include "ui/cmWizardFrame.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/xLang2009.h"
 #include "foundation/xXML.h"
 #include "platform/Pictures.h"
 #include "ui/ControlMap.h"
 #include "ui/cmWizard.h"
-#include "ui/dmHelp2.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -94,7 +94,7 @@ TCustomProperties* TCommonWizardFrame::Properties() const {
 }
 
 TLang* TCommonWizardFrame::Lang() const {
-    return HelpLang();
+    return ProgramLang();
 }
 
 void TCommonWizardFrame::EnableButton(TWizardButton Btn, bool bEnable) {
