@@ -53,6 +53,8 @@ QByteArray DecodeFileText(const QByteArray& Bytes, const QString& Encoding) {
     return Bytes;
 }
 
+const std::unique_ptr<TLang>* GProgramLangSlot = nullptr;
+
 } // namespace
 
 QString ExpandLineBreaks(const QString& S) {
@@ -63,6 +65,14 @@ QString ExpandLineBreaks(const QString& S) {
 std::uint8_t EncodingToCharset(const QString& Encoding) {
     const TCharsetRec* row = Encoding.isEmpty() ? nullptr : FindCharsetByEncoding(Encoding);
     return row ? row->Charset : 1;
+}
+
+TLang* ProgramLang() {
+    return GProgramLangSlot ? GProgramLangSlot->get() : nullptr;
+}
+
+void SetProgramLangSlot(const std::unique_ptr<TLang>* Slot) {
+    GProgramLangSlot = Slot;
 }
 
 TLang::TLang(const QString& LangPath) : LangPath(LangPath) {}

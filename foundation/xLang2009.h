@@ -66,3 +66,11 @@ private:
     TxmlNode* Msg = nullptr;
     TxmlNode* Common = nullptr;
 };
+
+// The program's one text lookup, for the units that show texts without owning it (the message box, the
+// wizard's pages): the lookup held in the slot its owner registered, read on every call, so a lookup put
+// in the slot's place is the one found. Null while no slot is registered or the slot is empty.
+TLang* ProgramLang();
+// Registers the slot that holds the program's text lookup (the help module's Lang); nullptr unregisters
+// it. The owner unregisters before the slot goes.
+void SetProgramLangSlot(const std::unique_ptr<TLang>* Slot);

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <QMetaProperty>
+#include "ui/PropertyAccess.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-class QObject;
-
-// The kinds of property that the wizard's control map tells apart; tkAny stands for every kind.
-enum TTypeKind { tkAny, tkChar, tkEnumeration, tkSet, tkInteger, tkFloat, tkString, tkBoolean, tkOther };
-
-// The kind of a property: sets are flag enumerations, characters QChar or char.
-TTypeKind PropertyKind(const QMetaProperty& Property);
-// The property of Object named Name, compared without regard to case; an invalid one when there is none.
-QMetaProperty FindProperty(const QObject* Object, const QString& Name);
-// The property's value as text: Booleans "True" or "False", enumerations by element name, sets by their
-// members' names joined by ",", anything else as QVariant gives it.
-QString PropertyText(const QObject* Object, const QMetaProperty& Property);
 
 // The table that tells which property of a control holds its value: lines of a control class name (the
 // class's metaObject()->className()), "=" and a property name, each serving one kind of property or any

@@ -4,7 +4,6 @@
 #include "foundation/xLang2009.h"
 #include "platform/ModalRunner.h"
 #include "platform/Pictures.h"
-#include "ui/dmHelp2.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -54,7 +53,7 @@ constexpr int PictureSize = 64;
 
 // The message's text in the current language: its translation, else Default, else MsgIndex.
 QString LangText(const QString& MsgIndex, const QString& Default) {
-    if (TLang* lang = HelpLang()) return lang->GetMessageW(MsgIndex, Default);
+    if (TLang* lang = ProgramLang()) return lang->GetMessageW(MsgIndex, Default);
     return Default.isEmpty() ? MsgIndex : Default;
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "platform/ModalRunner.h"
-#include "ui/PropMan.h"
+#include "ui/PropertyAccess.h"
 #include "ui/SpTBXDialogs.h"
 #include "ui/WizardMan.h"
 #include "ui/xWizardBox.h"

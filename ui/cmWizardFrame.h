@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QFrame>
-#include <QGroupBox>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 class QLabel;
-class QRadioButton;
 class TCustomProperties;
 class TCustomWizard;
 class TLang;
@@ -16,34 +13,13 @@ class TxmlNode;
 // The buttons of the wizard dialog: "<< &Back", "&Next >>", "&Start!" and "&Cancel".
 enum TWizardButton { wbBack, wbNext, wbStart, wbCancel };
 
-// A group of radio buttons, one per item, whose value is the position of the checked one (-1 for none):
-// the control a wizard page offers a choice of one among several with.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
-public:
-    explicit TRadioGroup(QWidget* parent = nullptr);
-
-    // Replaces the buttons with one per item; none is checked.
-    void SetItems(const QStringList& Items);
-    int ItemIndex() const;
-    // Checks the button at Value; any other value unchecks them all.
-    void SetItemIndex(int Value);
-    const QList<QRadioButton*>& Buttons() const { return FButtons; }
-
-private:
-    QList<QRadioButton*> FButtons;
-};
-
 // The base of every wizard page: a header with a picture and a description above the page's own controls,
 // on the background all pages of the wizard share. A page is made by its class's factory, then InitFrame
 // runs; the wizard places it on its sheet and runs Prepare.
 //
-// The control map (Controls) binds the job's properties to the page's controls: each line is a property
-// name of the job, "=" and the object name of one of the page's controls, or several such names separated
-// by ",". Load copies the properties into the controls, Save the controls into the properties; the value
-// property of a control is the one the property manager gives for its class. A page starts with an empty
-// map, which loads and saves nothing; pages fill it in InitFrame.
+// The control map (Controls; see ControlMap) binds the job's properties to the page's controls: Load
+// copies the properties into the controls, Save the controls into the properties. A page starts with an
+// empty map, which loads and saves nothing; pages fill it in InitFrame.
 class TCommonWizardFrame : public QFrame {
     Q_OBJECT
 public:

@@ -37,7 +37,7 @@ const THelpBrand& QuorbixBrand() {
 }
 
 TLang* HelpLang() {
-    return DataModuleHelp ? DataModuleHelp->Lang.get() : nullptr;
+    return ProgramLang();
 }
 
 TDataModuleHelp::TDataModuleHelp(QObject* parent) : QObject(parent) {
@@ -74,11 +74,17 @@ TDataModuleHelp::TDataModuleHelp(QObject* parent) : QObject(parent) {
     miHelp->setEnabled(hasHelp);
 
     Lang = std::make_unique<TLang>(GetExeFolder() + QStringLiteral("Lang/"));
-    if (!DataModuleHelp) DataModuleHelp = this;
+    if (!DataModuleHelp) {
+        DataModuleHelp = this;
+        SetProgramLangSlot(&Lang);
+    }
 }
 
 TDataModuleHelp::~TDataModuleHelp() {
-    if (DataModuleHelp == this) DataModuleHelp = nullptr;
+    if (DataModuleHelp == this) {
+        SetProgramLangSlot(nullptr);
+        DataModuleHelp = nullptr;
+    }
 }
 
 QAction* TDataModuleHelp::AddItem(const QString& name, const QString& caption, const QString& image,

@@ -22,7 +22,8 @@ const THelpBrand& CurrentBrand();
 const THelpBrand& QuorbixBrand();
 
 // The help module: the items of the "Help" menu, and the program's one text lookup. The first module the
-// program makes and the last it frees; the program-wide DataModuleHelp points at it while it lives.
+// program makes and the last it frees; the program-wide DataModuleHelp points at it while it lives, and
+// ProgramLang finds its Lang as long.
 //
 // The main window shows the items of pmHelp as its "Help" menu: menu->addActions(pmHelp->actions()).
 class TDataModuleHelp : public QObject {
@@ -63,5 +64,6 @@ private:
 // The help module while it lives; nullptr before and after.
 extern TDataModuleHelp* DataModuleHelp;
 
-// The program's text lookup: the help module's; nullptr when there is no help module.
+// The program's text lookup: the help module's (the same as ProgramLang); nullptr when there is no help
+// module.
 TLang* HelpLang();

@@ -8,6 +8,7 @@
 #include "support/WidgetPicture.h"
 #include "tst_wizardjob.h"
 #include "ui/PropMan.h"
+#include "ui/RadioGroup.h"
 #include "ui/SpTBXDialogs.h"
 #include "ui/WizardMan.h"
 #include "ui/cmWizard.h"

@@ -3,6 +3,8 @@
 #include "foundation/xXML.h"
 #include "tst_wizardjob.h"
 #include "ui/PropMan.h"
+#include "ui/PropertyAccess.h"
+#include "ui/RadioGroup.h"
 #include "ui/WizardMan.h"
 #include "ui/cmWizardFrame.h"
 
