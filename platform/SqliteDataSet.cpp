@@ -300,7 +300,7 @@ void SqliteDataSet::DefineFields() {
         SqliteFieldDef def;
         def.Name = column.Name;
         for (int n = 1; FFieldIndex.contains(def.Name.toLower()); ++n)
-            def.Name = QStringLiteral("%1_%2").arg(column.Name).arg(n);
+            def.Name = column.Name + u'_' + QString::number(n);
         def.Kind = DefaultFieldKind(column);
         DoInitFieldDef(column, def);
 

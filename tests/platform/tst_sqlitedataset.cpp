@@ -22,6 +22,7 @@ private slots:
     void everyStatementRuns();
     void errorStopsTheRun();
     void walksRowsToTheEnd();
+    void repeatedNamesAreMadeUnique_data();
     void repeatedNamesAreMadeUnique();
     void defaultKinds_data();
     void defaultKinds();
@@ -197,14 +198,27 @@ void TestSqliteDataSet::walksRowsToTheEnd() {
     }
 }
 
+void TestSqliteDataSet::repeatedNamesAreMadeUnique_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    // clang-format off
+    QTest::newRow("letter case")  << "select 1 as id, 2 as ID, 3 as id_1, 4 as id, 5 as x"            << QStringList{"id", "ID_1", "id_1_1", "id_2", "x"};
+    QTest::newRow("markers kept") << R"(select 1 as "a%1", 2 as "a%1", 3 as "%L1", 4 as "%L1", 5 as "%%", 6 as "%%")"
+                                  << QStringList{"a%1", "a%1_1", "%L1", "%L1_1", "%%", "%%_1"};
+    // clang-format on
+}
+
 void TestSqliteDataSet::repeatedNamesAreMadeUnique() {
-    auto query = Query("select 1 as id, 2 as ID, 3 as id_1, 4 as id, 5 as x");
-    QStringList names;
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    auto query = Query(sql);
+    QStringList fieldNames;
     for (int i = 0; i < query->FieldCount(); ++i)
-        names << query->Fields(i).FieldName();
-    QCOMPARE(names, (QStringList{"id", "ID_1", "id_1_1", "id_2", "x"}));
-    QCOMPARE(query->FieldByName("id_2").AsInteger(), 4);
-    QCOMPARE(query->FieldByName("Id_1").AsInteger(), 2);
+        fieldNames << query->Fields(i).FieldName();
+    QCOMPARE(fieldNames, names);
+    // Each unique name finds its own column.
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(query->FieldByName(names[i].toUpper()).AsInteger(), i + 1);
 }
 
 void TestSqliteDataSet::defaultKinds_data() {

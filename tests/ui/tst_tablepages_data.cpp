@@ -1,4 +1,5 @@
 #include "ObjectPageFixture.h"
+#include "database/SqlQuote.h"
 #include "support/WidgetPicture.h"
 #include "ui/frData.h"
 #include "ui/frTableData.h"
@@ -24,8 +25,7 @@ QByteArray NumberedTable(const QString& Name, int Count) {
     return QStringLiteral("create table %1 (id integer primary key, label text);"
                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < %2) "
                           "insert into %1 (id, label) select i, 'row ' || i from n where i <= %2;")
-        .arg(Name)
-        .arg(Count)
+        .arg(Name, QString::number(Count))
         .toUtf8();
 }
 
@@ -40,6 +40,8 @@ private slots:
     void pagingReadsOnlyThePage();
     void countsBeyond32Bits();
     void nameWithQuotesAndSpaces();
+    void markersInNames_data();
+    void markersInNames();
     void refreshKey();
     void failedPageRead();
     void view();
@@ -170,6 +172,39 @@ void TestTableDataPage::nameWithQuotesAndSpaces() {
     page->miNext->trigger();
     QCOMPARE(State(page), QString("101 - 150 / 150|1100|101|101"));
     QCOMPARE(TestConnection::Statements.first(), QString("select count(*) from \"my \"\"odd\"\" table\""));
+}
+
+void TestTableDataPage::markersInNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("decoy"); // what the name would turn into if a marker in it were filled
+    // clang-format off
+    QTest::newRow("%2")  << "a%2b" << "a100b";
+    QTest::newRow("%1")  << "x%1y" << "x100y";
+    QTest::newRow("%L1") << "p%L1q" << "p100q";
+    QTest::newRow("%%")  << "r%%s" << "r%s";
+    // clang-format on
+}
+
+// Names holding what QString::arg takes for markers reach SQLite as they are: the page reads the table's own
+// rows, and its columns keep their names.
+void TestTableDataPage::markersInNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, decoy);
+    const QString table = QuoteIdentifier(name);
+    const QString other = QuoteIdentifier(decoy);
+    const QByteArray sql =
+        ("create table " + table + R"( (id integer primary key, "c%1" text, "c%2" text);)" + "insert into " +
+         table + " values (7, 'own', 'rows'), (8, 'second', 'row');" + "create table " + other +
+         " (id integer primary key);" + "insert into " + other + " values (1), (2), (3);")
+            .toUtf8();
+    TTableDataFrame* page = Open(sql, name);
+    QVERIFY(page);
+    QCOMPARE(FFixture->Reported, QStringList());
+    QCOMPARE(State(page), QString("1 - 2 / 2|0000|1|7"));
+    const QAbstractItemModel* rows = page->DataFrame->View->model();
+    QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QString("c%1"));
+    QCOMPARE(rows->headerData(3, Qt::Horizontal).toString(), QString("c%2"));
+    QCOMPARE(rows->index(1, 3).data().toString(), QString("row"));
 }
 
 // F5 in the page reads the page shown again and counts the rows anew.
