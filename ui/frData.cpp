@@ -2,6 +2,7 @@
 
 #include "foundation/AppErrors.h"
 #include "foundation/xUtils.h"
+#include "ui/CellText.h"
 #include "ui/SpTBXDialogs.h"
 #include "ui/vtSpTBX.h"
 #include "ui/xMemData.h"
@@ -224,10 +225,7 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column == 0) return RowNumberText(row);
         if (shownNull) return QStringLiteral("{null}");
-        if (QString text = FData->DisplayText(row, field); text.size() > MaxDisplayChars)
-            return CutText(text, MaxDisplayChars);
-        else
-            return text;
+        return OneLineText(CutText(FData->DisplayText(row, field), MaxDisplayChars));
     case Qt::ForegroundRole:
         return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();
     case Qt::BackgroundRole:

@@ -1,15 +1,10 @@
 #include "ui/xMemData.h"
 
+#include "ui/CellText.h"
+
 #include <vector>
 
 EProgressCancel::EProgressCancel() : EAbort(QStringLiteral("Progress cancel")) {}
-
-QString CutText(const QString& Text, int MaxChars) {
-    if (Text.size() <= MaxChars) return Text;
-    qsizetype length = MaxChars;
-    if (length > 0 && Text[length - 1].isHighSurrogate()) --length;
-    return Text.left(length);
-}
 
 namespace {
 

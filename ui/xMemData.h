@@ -26,6 +26,3 @@ constexpr int MaxTextFieldSize = 1024;
 // Nothing happens without a source; a source that is not open or has no fields leaves Ds as it was.
 // A failure of the source (other than a stop asked for through ProgressEvent) reaches the caller.
 void CopyDataSet(MemTable& Ds, SqliteDataSet* Src, const TCopyProgressEvent& ProgressEvent = {});
-
-// The first MaxChars characters of Text; a pair of surrogates is never cut in half.
-QString CutText(const QString& Text, int MaxChars);

@@ -42,6 +42,8 @@ private slots:
     void showNull_data();
     void showNull();
     void longTexts();
+    void cellsShowOneLine_data();
+    void cellsShowOneLine();
     void copyFocusedCell_data();
     void copyFocusedCell();
     void copyRefusesBlobOfATextColumn();
@@ -385,6 +387,37 @@ void TestResultGrid::longTexts() {
     frame.View->setCurrentIndex(model->index(0, 2));
     frame.miCopyField->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString(1024, 'y'));
+}
+
+void TestResultGrid::cellsShowOneLine_data() {
+    QTest::addColumn<QString>("sql"); // a statement of one value
+    QTest::addColumn<QString>("shown");
+    const QString mark(QChar(u'\u21B5'));
+    // clang-format off
+    QTest::newRow("LF")               << "select 'one' || char(10) || 'two'"                      << "one" + mark + "two";
+    QTest::newRow("CR LF is one")     << "select 'one' || char(13, 10) || 'two'"                  << "one" + mark + "two";
+    QTest::newRow("CR")               << "select char(13) || 'one' || char(13)"                   << mark + "one" + mark;
+    QTest::newRow("empty lines")      << "select 'a' || char(10, 10, 13, 13) || 'b'"              << "a" + mark + mark + mark + mark + "b";
+    QTest::newRow("other breaks")     << "select 'a' || char(11, 12, 133, 8232, 8233) || 'b'"     << "a" + mark + mark + mark + mark + mark + "b";
+    QTest::newRow("tab")              << "select 'name' || char(9) || 'value'"                    << "name value";
+    QTest::newRow("first 255 of many lines") << "select replace(hex(zeroblob(200)), '00', 'ab' || char(10))"
+                                              << QString("ab" + mark).repeated(85);
+    // clang-format on
+}
+
+// A value of several lines shows all of them on one line, line breaks marked; copying takes the value as
+// held.
+void TestResultGrid::cellsShowOneLine() {
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    TDataFrame frame;
+    OpenGrid(frame, sql);
+    const QAbstractItemModel* model = frame.View->model();
+    QCOMPARE(Text(model, 0, 1), shown);
+    frame.View->setCurrentIndex(model->index(0, 1));
+    frame.miCopyField->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), frame.Data()->DisplayText(0, 0));
+    QVERIFY(QGuiApplication::clipboard()->text() != shown);
 }
 
 void TestResultGrid::copyFocusedCell_data() {

@@ -18,8 +18,6 @@ private slots:
     void nothingToCopy();
     void longValues_data();
     void longValues();
-    void cutText_data();
-    void cutText();
     void progressCountsRows();
     void cancelKeepsPostedRows_data();
     void cancelKeepsPostedRows();
@@ -174,26 +172,6 @@ void TestXMemData::longValues() {
         ds.Storage(0, 0) == StorageClass::Blob ? QString(ds.Bytes(0, 0).size(), 'b') : ds.DisplayText(0, 0);
     QCOMPARE(held.size(), heldChars);
     QVERIFY(held.endsWith(lastChars));
-}
-
-void TestXMemData::cutText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("max");
-    QTest::addColumn<QString>("cut");
-    // clang-format off
-    QTest::newRow("short")          << "abc"                 << 5 << "abc";
-    QTest::newRow("exact")          << "abcde"               << 5 << "abcde";
-    QTest::newRow("long")           << "abcdefg"             << 5 << "abcde";
-    QTest::newRow("pair inside")    << "ab\U0001F600cd"      << 4 << "ab\U0001F600";
-    QTest::newRow("pair cut apart") << "abc\U0001F600"       << 4 << "abc";
-    // clang-format on
-}
-
-void TestXMemData::cutText() {
-    QFETCH(QString, text);
-    QFETCH(int, max);
-    QFETCH(QString, cut);
-    QCOMPARE(CutText(text, max), cut);
 }
 
 void TestXMemData::progressCountsRows() {
