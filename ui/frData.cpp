@@ -308,19 +308,16 @@ void TDataFrame::LoadProgress(qsizetype RecNo, bool& Cancel) {
 }
 
 void TDataFrame::Open(SqliteDataSet* Dataset, qint64 Offset) {
-    // The rows are copied aside and shown whole once the copy is done; the question in between runs an
-    // event loop, in which the grid may be closed.
+    // The earlier content goes first, so a grid never holds two results at once. The rows are copied aside
+    // and shown whole once the copy is done; the question in between runs an event loop, in which the grid
+    // may be closed.
+    FModel->Reset(nullptr, Offset);
     const QPointer<TDataFrame> alive(this);
     auto data = std::make_unique<MemTable>();
-    try {
-        CopyDataSet(*data, Dataset, [&alive](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
-            LoadProgress(recNo, cancel);
-            if (!alive) cancel = true;
-        });
-    } catch (...) {
-        if (alive) FModel->Reset(nullptr, Offset);
-        throw;
-    }
+    CopyDataSet(*data, Dataset, [&alive](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
+        LoadProgress(recNo, cancel);
+        if (!alive) cancel = true;
+    });
     if (!alive) return;
     const bool active = data->Active();
     FModel->Reset(std::move(data), Offset);

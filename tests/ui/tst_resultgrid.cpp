@@ -89,7 +89,8 @@ struct Asked {
     int Count = 0;
     QString Message;
     QStringList Buttons;
-    int RowsShown = -1; // rows the grid showed while the question was open
+    int RowsShown = -1;    // rows the grid showed while the question was open
+    bool HeldCopy = false; // the grid still held a copy then
 };
 
 enum class Answer { Ok, Cancel, CloseBox };
@@ -103,7 +104,10 @@ ModalRunner::Handler AnswerWith(Answer answer, Asked& asked, TDataFrame* frame =
         asked.Buttons.clear();
         for (const QPushButton* button : box->MessageButtons())
             asked.Buttons << button->text();
-        if (frame) asked.RowsShown = frame->RowCount();
+        if (frame) {
+            asked.RowsShown = frame->RowCount();
+            asked.HeldCopy = frame->Data() != nullptr;
+        }
         switch (answer) {
         case Answer::Ok:
             return int(mrOk);
@@ -297,8 +301,9 @@ void TestResultGrid::tooManyRecords() {
     if (asked == 0) return;
     QCOMPARE(seen.Message, QString("Too many records. Do you want to load them all?"));
     QCOMPARE(seen.Buttons, (QStringList{"OK", "Cancel"}));
-    // While the question is open the grid still shows its earlier rows, whole.
-    QCOMPARE(seen.RowsShown, 3);
+    // The earlier rows were let go before the load began: a grid never holds two results at once.
+    QCOMPARE(seen.RowsShown, 0);
+    QVERIFY(!seen.HeldCopy);
 }
 
 void TestResultGrid::questionIsArmedByEachOpen() {
