@@ -252,6 +252,35 @@ QString SqliteField::DisplayText() const {
     return AsString();
 }
 
+SqliteValue SqliteField::Value() const noexcept {
+    sqlite3_stmt* row = Row();
+    if (!row) return {};
+    // sqlite3_column_value takes the connection's lock once; the sqlite3_value_ readers take none (the
+    // dataset is used on one thread only), where each sqlite3_column_ reader would take it again.
+    sqlite3_value* value = sqlite3_column_value(row, FIndex);
+    SqliteValue result;
+    result.Storage = static_cast<StorageClass>(sqlite3_value_type(value));
+    switch (result.Storage) {
+    case StorageClass::Integer:
+        result.Integer = sqlite3_value_int64(value);
+        break;
+    case StorageClass::Float:
+        result.Float = sqlite3_value_double(value);
+        break;
+    case StorageClass::Text: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        result.Text = std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)));
+        break;
+    }
+    case StorageClass::Blob:
+        result.Integer = sqlite3_value_bytes(value);
+        break;
+    case StorageClass::Null:
+        break;
+    }
+    return result;
+}
+
 // --- SqliteDataSet
 
 SqliteDataSet::~SqliteDataSet() = default;

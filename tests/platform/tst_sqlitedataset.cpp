@@ -275,6 +275,13 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
     QCOMPARE(query->Fields(3).AsBytes(), QByteArray("\x00\x01\x02", 3));
     QCOMPARE(query->Fields(3).DisplayText(), QStringLiteral("(BLOB)"));
     QCOMPARE(query->Fields(3).Storage(), StorageClass::Blob); // asking for text did not convert it
+    // The whole-value reader agrees with the others, and gives a blob's size.
+    QCOMPARE(query->Fields(0).Value().Integer, -5);
+    QCOMPARE(query->Fields(1).Value().Text, std::string_view("A\xff"
+                                                             "B"));
+    QCOMPARE(query->Fields(2).Value().Float, 2.0);
+    QCOMPARE(query->Fields(3).Value().Storage, StorageClass::Blob);
+    QCOMPARE(query->Fields(3).Value().Integer, 3);
     query->Next();
 
     // 1
@@ -292,6 +299,7 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
         QCOMPARE(field.DisplayText(), QString());
         QVERIFY(!field.AsVariant().isValid());
         QVERIFY(!field.AsDate().isValid());
+        QCOMPARE(field.Value().Storage, StorageClass::Null);
     }
     query->Next();
 
@@ -302,6 +310,14 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
     QCOMPARE(query->Fields(2).AsString(), QStringLiteral("0.1"));
     QCOMPARE(query->Fields(3).AsBytes(), QByteArray());
     QVERIFY(!query->Fields(3).IsNull());
+    QCOMPARE(query->Fields(0).Value().Integer, std::numeric_limits<qint64>::max());
+    QCOMPARE(query->Fields(2).Value().Storage, StorageClass::Float);
+    QCOMPARE(query->Fields(3).Value().Storage, StorageClass::Blob);
+    QCOMPARE(query->Fields(3).Value().Integer, 0);
+    // At the end every field reads as NULL.
+    query->Next();
+    QVERIFY(query->Eof());
+    QCOMPARE(query->Fields(0).Value().Storage, StorageClass::Null);
 }
 
 void TestSqliteDataSet::unconvertibleValuesNeverRaise() {
