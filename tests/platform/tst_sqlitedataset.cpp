@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -29,6 +32,7 @@ private slots:
     void kindOfUntypedColumnFollowsFirstValue();
     void valuesKeepStorageClass();
     void unconvertibleValuesNeverRaise();
+    void realTextIsSqlitesOwn();
     void datesAndTimes_data();
     void datesAndTimes();
     void datasetKeepsHandleAlive();
@@ -318,6 +322,74 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
     query->Next();
     QVERIFY(query->Eof());
     QCOMPARE(query->Fields(0).Value().Storage, StorageClass::Null);
+}
+
+// A real reads as SQLite writes it: sqlite3_snprintf's "%!.15g" for chosen edges, for sweeps of the values
+// people store (cents, powers of ten, decimals of up to 17 digits) and for arbitrary bit patterns.
+void TestSqliteDataSet::realTextIsSqlitesOwn() {
+    const auto sqliteText = [](double value) {
+        char buffer[64];
+        sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
+        return QString::fromLatin1(buffer);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<double> values{0.0,
+                         -0.0,
+                         0.1,
+                         0.5,
+                         1.0,
+                         -2.5,
+                         100.0,
+                         0.1 + 0.2,
+                         1.0 / 3,
+                         2.0 / 3,
+                         1e14,
+                         1e15,
+                         1e16,
+                         123456789012345.0,
+                         999999999999999.0,
+                         1234567890123456.0,
+                         9999999999999999.0,
+                         99999999999999.9,
+                         9.999999999999999,
+                         9.99999999999999,
+                         0.0001,
+                         0.00001,
+                         1.5e-5,
+                         0.00012345678901234,
+                         1e-99,
+                         1e99,
+                         9.5e99,
+                         1e100,
+                         1e300,
+                         1e-300,
+                         1e23,
+                         9007199254740993.0,
+                         std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(),
+                         inf,
+                         -inf,
+                         std::numeric_limits<double>::quiet_NaN()};
+    for (int i = -100000; i <= 100000; ++i)
+        values << i / 100.0;
+    for (int exponent = -40; exponent <= 40; ++exponent)
+        for (int digits = 1; digits <= 17; ++digits)
+            values << std::pow(10.0, exponent) * (std::pow(10.0, digits) - 1) / std::pow(10.0, digits - 1);
+    QRandomGenerator random(1234);
+    for (int i = 0; i < 100000; ++i) {
+        // A decimal of 1 to 17 digits at an exponent from -30 to 30, and any bit pattern at all.
+        const int digits = random.bounded(1, 18);
+        const QByteArray text = QByteArray::number(random.bounded(qint64(1), qint64(1e17))).left(digits) +
+                                "e" + QByteArray::number(random.bounded(-30, 31));
+        values << text.toDouble();
+        const quint64 bits = random.generate64();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values << any;
+    }
+    for (const double value : values)
+        QCOMPARE(SqliteRealText(value), sqliteText(value));
 }
 
 void TestSqliteDataSet::unconvertibleValuesNeverRaise() {
