@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -63,16 +64,9 @@ namespace {
 // The decimal text of an integer; as QString::number gives it, without its locale machinery, which costs
 // more than the rest of reading a cell.
 QString IntegerText(qint64 value) {
-    char16_t digits[20]; // 19 digits and a sign
-    char16_t* const end = digits + std::size(digits);
-    char16_t* first = end;
-    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    do {
-        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--first = u'-';
-    return QString(reinterpret_cast<const QChar*>(first), end - first);
+    char digits[20]; // 19 digits and a sign
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 std::string_view ViewOf(const char* stored) noexcept {

@@ -4,36 +4,48 @@
 
 namespace {
 
+// The length of the first MaxChars characters of Text, a pair of surrogates kept whole.
+qsizetype CutLength(const QString& Text, int MaxChars) {
+    if (MaxChars < 0 || Text.size() <= MaxChars) return Text.size();
+    qsizetype length = MaxChars;
+    if (length > 0 && Text[length - 1].isHighSurrogate()) --length;
+    return length;
+}
+
 bool IsLineBreak(char16_t c) {
     return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
 }
 
 bool NeedsMark(QChar c) {
-    return IsLineBreak(c.unicode()) || c == u'\t';
+    // Printable ASCII, the usual case, in one test.
+    if (c > u'\r' && c < u'\u0085') return false;
+    return c == u'\t' || IsLineBreak(c.unicode());
 }
 
 } // namespace
 
 QString CutText(const QString& Text, int MaxChars) {
-    if (Text.size() <= MaxChars) return Text;
-    qsizetype length = MaxChars;
-    if (length > 0 && Text[length - 1].isHighSurrogate()) --length;
-    return Text.left(length);
+    return Text.left(CutLength(Text, MaxChars));
 }
 
-QString OneLineText(QString Text) {
-    // Most cells hold a single line: they go back untouched, without a copy.
-    const auto first = std::find_if(Text.cbegin(), Text.cend(), NeedsMark);
-    if (first == Text.cend()) return Text;
+QString OneLineText(QString Text, int MaxChars) {
+    const QChar* begin = Text.constData();
+    const QChar* end = begin + CutLength(Text, MaxChars);
+    const QChar* first = std::find_if(begin, end, NeedsMark);
+    // Most cells hold a single line: they keep their text, without a copy.
+    if (first == end) {
+        Text.truncate(end - begin);
+        return Text;
+    }
     QString line;
-    line.reserve(Text.size());
-    line.append(QStringView(Text.cbegin(), first));
-    for (auto c = first; c != Text.cend(); ++c) {
+    line.reserve(end - begin);
+    line.append(begin, first - begin);
+    for (const QChar* c = first; c != end; ++c) {
         if (*c == u'\t')
             line += u' ';
         else if (!IsLineBreak(c->unicode()))
             line += *c;
-        else if (!(*c == u'\r' && c + 1 != Text.cend() && c[1] == u'\n')) // CR LF is one break
+        else if (!(*c == u'\r' && c + 1 != end && c[1] == u'\n')) // CR LF is one break
             line += QChar(LineBreakMark);
     }
     return line;

@@ -225,7 +225,7 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column == 0) return RowNumberText(row);
         if (shownNull) return QStringLiteral("{null}");
-        return OneLineText(CutText(FData->DisplayText(row, field), MaxDisplayChars));
+        return OneLineText(FData->DisplayText(row, field), MaxDisplayChars);
     case Qt::ForegroundRole:
         return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();
     case Qt::BackgroundRole:
