@@ -74,9 +74,6 @@ public:
         setVerticalScrollMode(ScrollPerPixel);
         horizontalHeader()->setSectionsMovable(true);
         horizontalHeader()->setFirstSectionMovable(false);
-        // Fitting the columns weighs every row of a load that stopped at the 1000-row question, and as
-        // many rows around the visible ones for a larger load.
-        horizontalHeader()->setResizeContentsPrecision(int(AskAfterRows) + 1);
 
         FFixed->setFocusPolicy(Qt::NoFocus);
         FFixed->setVerticalScrollMode(ScrollPerPixel);
@@ -117,6 +114,27 @@ public:
             if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
         }
         return current;
+    }
+
+    // A column is fitted to every row of a load that stopped at the 1000-row question and, of a larger
+    // one, to as many rows at each end: the row numbers and the values that grow with them are widest in
+    // the last rows, and reading every row of a large result would take long.
+    int sizeHintForColumn(int column) const override {
+        if (!model() || column < 0 || column >= model()->columnCount()) return -1;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int hint = 0;
+        const auto weigh = [&](int first, int last) {
+            for (int row = first; row < last; ++row) {
+                const QModelIndex index = model()->index(row, column);
+                hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+            }
+        };
+        const int rows = model()->rowCount();
+        const int fitRows = int(AskAfterRows) + 1;
+        weigh(0, std::min(rows, fitRows));
+        weigh(std::max(fitRows, rows - fitRows), rows);
+        return hint;
     }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {

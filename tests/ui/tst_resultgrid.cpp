@@ -37,6 +37,7 @@ private slots:
     void tooManyRecords_data();
     void tooManyRecords();
     void questionIsArmedByEachOpen();
+    void columnsFitTheLastRows();
     void closedWhileAsking();
     void failingLoadLeavesGridEmpty();
     void showNull_data();
@@ -315,6 +316,29 @@ void TestResultGrid::questionIsArmedByEachOpen() {
     OpenGrid(frame, Rows(1200));
     QCOMPARE(seen.Count, 2);
     QCOMPARE(frame.RowCount(), 1001);
+}
+
+// After "load them all" the row numbers and the values at the end of a large result are as readable as the
+// first ones: each column is at least as wide as its last row needs.
+void TestResultGrid::columnsFitTheLastRows() {
+    TDataFrame frame;
+    Show(frame);
+    Asked seen;
+    ModalRunner::Replace runner(AnswerWith(Answer::Ok, seen));
+    OpenGrid(
+        frame,
+        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 12000) "
+        "select x as id, case when x > 11990 then 'a much longer value near the end' else 'short' end as v "
+        "from n");
+    QCOMPARE(frame.RowCount(), 12000);
+    const QAbstractItemModel* model = frame.View->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex last = model->index(11999, column);
+        QVERIFY2(frame.View->columnWidth(column) >= frame.View->sizeHintForIndex(last).width(),
+                 qPrintable(QString("column %1").arg(column)));
+    }
+    frame.View->scrollToBottom();
+    SaveWidgetPicture(&frame, "resultgrid_loaded_all");
 }
 
 void TestResultGrid::closedWhileAsking() {
