@@ -44,6 +44,7 @@ private slots:
     void markersInNames();
     void refreshKey();
     void failedPageRead();
+    void pageFailingMidway();
     void view();
 
 private:
@@ -240,6 +241,25 @@ void TestTableDataPage::failedPageRead() {
     page->Properties()->ExecSQL("alter table t_old rename to t");
     page->miRefresh->trigger();
     QCOMPARE(State(page), QString("101 - 200 / 250|1111|101|101"));
+    QCOMPARE(FFixture->Reported.size(), 1);
+}
+
+// A page whose rows fail partway through (a view whose 150th row raises an error) is reported once and
+// leaves the grid empty; the page's texts and commands then tell of the empty page that was asked for, from
+// which "Prev" and "Refresh" lead on.
+void TestTableDataPage::pageFailingMidway() {
+    TTableDataFrame* page =
+        Open(NumberedTable("t", 250) +
+                 "create view failing as select id, case when id = 150 then json('not json') "
+                 "else label end as label from t;",
+             "failing", "view");
+    QCOMPARE(State(page), QString("1 - 100 / 250|0011|1|1"));
+    page->miNext->trigger();
+    QCOMPARE(FFixture->Reported, QStringList{"malformed JSON"});
+    QCOMPARE(page->DataFrame->RowCount(), 0);
+    QCOMPARE(State(page), QString("101 - 100 / 250|1111|-"));
+    page->miPrev->trigger();
+    QCOMPARE(State(page), QString("1 - 100 / 250|0011|1|1"));
     QCOMPARE(FFixture->Reported.size(), 1);
 }
 
