@@ -1,13 +1,16 @@
 #include "ObjectPageFixture.h"
 #include "database/SqlQuote.h"
+#include "support/ViewInput.h"
 #include "support/WidgetPicture.h"
 #include "ui/frData.h"
 #include "ui/frTableData.h"
+#include "ui/frTree.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QTableView>
+#include <QTreeView>
 
 using namespace ObjectPageTest;
 
@@ -46,6 +49,7 @@ private slots:
     void failedPageRead();
     void pageFailingMidway();
     void view();
+    void brokenViewIsReportedOnce();
 
 private:
     // Opens the data page of the table or view Name in a database made from Sql.
@@ -272,6 +276,34 @@ void TestTableDataPage::view() {
     FFixture->Show(page);
     QTest::qWait(20); // the layouts of the page just shown
     SaveWidgetPicture(&FFixture->Window(), "tablepages_data_view");
+}
+
+// A view whose query no longer compiles (its table lost a column) opened with a double click in the tree,
+// which also expands the node: the failure is reported once, and the page's tab stays open.
+void TestTableDataPage::brokenViewIsReportedOnce() {
+    FFixture.emplace(SchemeWithActions(DataActions));
+    FFixture->AddServer("broken.db3",
+                        "create table t (a, b); create view broken as select b from t; drop table t;"
+                        "create table t (a);");
+    TTreeFrame* tree = FFixture->Window().TreeFrame;
+    const auto child = [&](const QModelIndex& parent, const QString& caption) {
+        QAbstractItemModel* model = tree->Tree()->model();
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString().startsWith(caption))
+                return model->index(row, 0, parent);
+        return QModelIndex();
+    };
+    const QModelIndex root = tree->Tree()->model()->index(0, 0);
+    tree->Tree()->expand(root);
+    const QModelIndex views = child(root, "Views");
+    tree->Tree()->expand(views);
+    const QModelIndex view = child(views, "broken");
+    QVERIFY(view.isValid());
+    FFixture->Window().activateWindow();
+    DoubleClick(tree->Tree(), view);
+    QCOMPARE(FFixture->Reported, QStringList{"no such column: b"});
+    QCOMPARE(FFixture->ObjectPages().size(), 1);
+    QVERIFY(!tree->Tree()->isExpanded(view));
 }
 
 QTEST_MAIN(TestTableDataPage)
