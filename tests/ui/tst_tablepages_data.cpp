@@ -299,7 +299,6 @@ void TestTableDataPage::brokenViewIsReportedOnce() {
     tree->Tree()->expand(views);
     const QModelIndex view = child(views, "broken");
     QVERIFY(view.isValid());
-    FFixture->Window().activateWindow();
     DoubleClick(tree->Tree(), view);
     QCOMPARE(FFixture->Reported, QStringList{"no such column: b"});
     QCOMPARE(FFixture->ObjectPages().size(), 1);
