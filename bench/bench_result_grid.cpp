@@ -3,18 +3,27 @@
 // reading every value as text (sqlite3_column_text) in the same run. Prints "grid_load: ours_ms floor_ms
 // ratio" and the row store's bytes per cell.
 //
-// Usage: bench_result_grid [folder]   (the database is built once and kept there; default: the temp folder)
+// Then the memory a result of 1,000,000 rows of 5 columns takes when the grid loads it whole, twice in a
+// row as a user runs a statement again: the peak resident memory over the two loads above the memory
+// before them, against the values' own size (8 bytes for an integer or a real, the bytes of a text).
+// Prints "grid_peak_1m_x5: peak_mb values_mb ratio".
+//
+// Usage: bench_result_grid [folder]   (the databases are built once and kept there; default: the temp folder)
 
 #include "BenchSupport.h"
 #include "database/SQLiteConnectProp.h"
+#include "platform/ModalRunner.h"
+#include "ui/SpTBXDialogs.h"
 #include "ui/frData.h"
 #include "ui/xMemData.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -27,6 +36,8 @@ using bench::Sum;
 constexpr qint64 RowCount = 200'000;
 constexpr int ColumnCount = 8;
 const char* const Statement = "select * from results";
+constexpr qint64 PeakRowCount = 1'000'000;
+const char* const PeakStatement = "select * from customers";
 
 QString EnsureDatabase(const QString& folder) {
     return bench::BuildDatabaseOnce(
@@ -55,6 +66,90 @@ QString EnsureDatabase(const QString& folder) {
                 sqlite3_bind_text(insert, 7, note, -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 8, day, -1, SQLITE_TRANSIENT);
         });
+}
+
+QString EnsurePeakDatabase(const QString& folder) {
+    return bench::BuildDatabaseOnce(
+        QDir(folder).filePath(QStringLiteral("bench_result_grid_1m_x5.db")),
+        "create table customers (id integer primary key, name text, qty integer, price real, note text)",
+        "insert into customers values (?, ?, ?, ?, ?)", PeakRowCount, [](sqlite3_stmt* insert, qint64 i) {
+            char name[32];
+            char note[32];
+            std::snprintf(name, sizeof name, "customer %lld", static_cast<long long>(i));
+            std::snprintf(note, sizeof note, "note %lld", static_cast<long long>(i % 977));
+            sqlite3_bind_int64(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 3, i % 1000);
+            sqlite3_bind_double(insert, 4, static_cast<double>(i) / 100.0);
+            sqlite3_bind_text(insert, 5, note, -1, SQLITE_TRANSIENT);
+        });
+}
+
+// The bytes of the values of a statement's result as SQLite holds them: 8 for an integer or a real, the
+// bytes of a text or a blob, nothing for NULL.
+qint64 ValuesSize(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
+    const int columns = sqlite3_column_count(statement);
+    qint64 size = 0;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                size += 8;
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                size += sqlite3_column_bytes(statement, i);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    Check(rc, db);
+    sqlite3_finalize(statement);
+    return size;
+}
+
+// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 StatusKilobytes(const char* key) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    qint64 value = -1;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1);
+    std::fclose(status);
+    return value;
+}
+
+// Starts a new peak of resident memory at the present size; false when the system cannot.
+bool ResetPeak() {
+    std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear) return false;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}
+
+// Loads the statement's whole result into a result grid twice, answering OK to the question past the
+// 1000th row; gives the peak resident memory above the memory before, in bytes (-1 when unknown).
+qint64 PeakOfTwoLoads(TSQLiteDBConnectProperties& conn, const char* sql) {
+    TDataFrame grid;
+    const ModalRunner::Replace loadThemAll([](QDialog&) { return int(mrOk); });
+    const qint64 before = StatusKilobytes("VmRSS");
+    if (before < 0 || !ResetPeak()) return -1;
+    for (int load = 0; load < 2; ++load)
+        grid.Open(conn.OpenSQL(QString::fromLatin1(sql)).get(), 0);
+    if (grid.RowCount() != PeakRowCount) {
+        std::fprintf(stderr, "the grid loaded %d rows\n", grid.RowCount());
+        std::exit(1);
+    }
+    return (StatusKilobytes("VmHWM") - before) * 1024;
 }
 
 // Both sides fold the length of every cell's text into the checksum; the data is ASCII, so UTF-8 and UTF-16
@@ -94,15 +189,34 @@ std::size_t ReadThroughGrid(TSQLiteDBConnectProperties& conn, Sum& sum) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The grid is a widget: it needs a window system, and none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const QString path = EnsureDatabase(folder);
+    const QString peakPath = EnsurePeakDatabase(folder);
+
+    // The peak comes first, before the timed runs have grown the heap.
+    sqlite3* plain = bench::OpenPlain(peakPath);
+    const double values = static_cast<double>(ValuesSize(plain, PeakStatement));
+    sqlite3_close(plain);
+    {
+        TSQLiteDBConnectProperties conn;
+        conn.SetServer(peakPath);
+        conn.Connect(QString());
+        const double peak = static_cast<double>(PeakOfTwoLoads(conn, PeakStatement));
+        if (peak < 0)
+            std::printf("grid_peak_1m_x5: unavailable (no /proc/self/clear_refs)\n");
+        else
+            std::printf("grid_peak_1m_x5: %.1f %.1f %.2f\n", peak / 1048576.0, values / 1048576.0,
+                        peak / values);
+    }
 
     TSQLiteDBConnectProperties conn;
     conn.SetServer(path);
     conn.Connect(QString());
 
-    sqlite3* plain = bench::OpenPlain(path);
+    plain = bench::OpenPlain(path);
 
     std::size_t allocated = 0;
     const bench::Figure load = bench::Measure(

@@ -59,10 +59,9 @@ void TSQLiteDBConnectProperties::ExecSQL(const QString& SQL) {
 
 std::unique_ptr<SqliteDataSet> TSQLiteDBConnectProperties::OpenTable(const QString& TableName, qint64 Start,
                                                                      qint64 Limit) {
+    // One step: a later arg() would also fill markers such as %2 inside the name.
     return OpenSQL(QStringLiteral("select * from %1 limit %2 offset %3")
-                       .arg(QuoteIdentifier(TableName))
-                       .arg(Limit)
-                       .arg(Start));
+                       .arg(QuoteIdentifier(TableName), QString::number(Limit), QString::number(Start)));
 }
 
 void TSQLiteDBConnectProperties::GetObjectNames(const QString& SQL, bool SkipIntArray, QStringList& Items) {

@@ -2,8 +2,8 @@
 
 #include "foundation/Exceptions.h"
 
+#include <charconv>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -14,8 +14,8 @@ using Length = std::uint32_t;
 
 } // namespace
 
-// The bytes of texts and blobs, each behind its length, in blocks that never move: a slot keeps the address
-// of its value for the table's whole life.
+// The bytes of texts, each behind its length, in blocks that never move: a slot keeps the address of its
+// text for the table's whole life.
 class MemTable::Arena {
 public:
     const char* Add(std::string_view bytes) {
@@ -63,16 +63,9 @@ namespace {
 // The decimal text of an integer; as QString::number gives it, without its locale machinery, which costs
 // more than the rest of reading a cell.
 QString IntegerText(qint64 value) {
-    char16_t digits[20]; // 19 digits and a sign
-    char16_t* const end = digits + std::size(digits);
-    char16_t* first = end;
-    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    do {
-        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--first = u'-';
-    return QString(reinterpret_cast<const QChar*>(first), end - first);
+    char digits[20]; // 19 digits and a sign
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 std::string_view ViewOf(const char* stored) noexcept {
@@ -95,8 +88,9 @@ void MemTable::Open(std::vector<MemField> fields) {
 
 void MemTable::Close() noexcept {
     FFields.clear();
-    FSlots = {};
-    FTags = {};
+    FBlocks = decltype(FBlocks)();
+    FFree = 0;
+    FCells = 0;
     FArena = std::make_unique<Arena>();
     FRecordCount = 0;
     FActive = false;
@@ -114,86 +108,53 @@ int MemTable::FindField(const QString& name) const noexcept {
     return -1;
 }
 
-void MemTable::Append(StorageClass storage, Slot slot) {
-    FSlots.push_back(slot);
-    FTags.push_back(static_cast<std::uint8_t>(storage));
-}
-
-void MemTable::AppendBytes(StorageClass storage, std::string_view bytes) {
-    Slot slot;
-    slot.Bytes = FArena->Add(bytes);
-    Append(storage, slot);
-}
-
-void MemTable::AppendNull() {
-    Append(StorageClass::Null, Slot{0});
-}
-
-void MemTable::AppendInteger(qint64 value) {
-    Append(StorageClass::Integer, Slot{value});
-}
-
-void MemTable::AppendFloat(double value) {
-    Slot slot;
-    slot.Float = value;
-    Append(StorageClass::Float, slot);
+void MemTable::AddBlock() {
+    FBlocks.push_back(std::make_unique_for_overwrite<Block>());
+    FFree = BlockCells;
 }
 
 void MemTable::AppendText(std::string_view utf8) {
-    AppendBytes(StorageClass::Text, utf8);
-}
-
-void MemTable::AppendBlob(std::string_view bytes) {
-    AppendBytes(StorageClass::Blob, bytes);
+    Slot slot;
+    slot.Bytes = FArena->Add(utf8);
+    Append(StorageClass::Text, slot);
 }
 
 void MemTable::Post() {
-    const std::size_t posted = Cell(FRecordCount, 0);
-    Assert(FActive && FSlots.size() == posted + FFields.size(), QStringLiteral("Row is incomplete"),
+    Assert(FActive && FCells == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
            UnitName);
     ++FRecordCount;
 }
 
 qint64 MemTable::AsInteger(qsizetype row, int field) const noexcept {
     const std::size_t cell = Cell(row, field);
-    switch (static_cast<StorageClass>(FTags[cell])) {
-    case StorageClass::Integer:
-        return FSlots[cell].Integer;
-    default:
-        return 0;
-    }
+    return TagAt(cell) == std::uint8_t(StorageClass::Integer) ? SlotAt(cell).Integer : 0;
 }
 
 double MemTable::AsFloat(qsizetype row, int field) const noexcept {
     const std::size_t cell = Cell(row, field);
-    switch (static_cast<StorageClass>(FTags[cell])) {
-    case StorageClass::Float:
-        return FSlots[cell].Float;
-    default:
-        return 0.0;
-    }
+    return TagAt(cell) == std::uint8_t(StorageClass::Float) ? SlotAt(cell).Float : 0.0;
 }
 
 std::string_view MemTable::Bytes(qsizetype row, int field) const noexcept {
     const std::size_t cell = Cell(row, field);
-    switch (static_cast<StorageClass>(FTags[cell])) {
-    case StorageClass::Text:
-    case StorageClass::Blob:
-        return ViewOf(FSlots[cell].Bytes);
-    default:
-        return {};
-    }
+    return TagAt(cell) == std::uint8_t(StorageClass::Text) ? ViewOf(SlotAt(cell).Bytes) : std::string_view();
+}
+
+qint64 MemTable::BlobSize(qsizetype row, int field) const noexcept {
+    const std::size_t cell = Cell(row, field);
+    return TagAt(cell) == std::uint8_t(StorageClass::Blob) ? SlotAt(cell).Integer : 0;
 }
 
 QString MemTable::DisplayText(qsizetype row, int field) const {
     const std::size_t cell = Cell(row, field);
-    switch (static_cast<StorageClass>(FTags[cell])) {
+    const Slot& slot = SlotAt(cell);
+    switch (static_cast<StorageClass>(TagAt(cell))) {
     case StorageClass::Integer:
-        return IntegerText(FSlots[cell].Integer);
+        return IntegerText(slot.Integer);
     case StorageClass::Float:
-        return SqliteRealText(FSlots[cell].Float);
+        return SqliteRealText(slot.Float);
     case StorageClass::Text: {
-        const std::string_view text = ViewOf(FSlots[cell].Bytes);
+        const std::string_view text = ViewOf(slot.Bytes);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case StorageClass::Blob:
@@ -204,5 +165,5 @@ QString MemTable::DisplayText(qsizetype row, int field) const {
 }
 
 std::size_t MemTable::AllocatedBytes() const noexcept {
-    return FSlots.capacity() * sizeof(Slot) + FTags.capacity() + FArena->Allocated();
+    return FBlocks.capacity() * sizeof(FBlocks[0]) + FBlocks.size() * sizeof(Block) + FArena->Allocated();
 }

@@ -19,11 +19,13 @@ struct MemField {
 };
 
 // An in-memory table of rows, filled once by appending and then read by row and column. Values keep
-// SQLite's storage classes (NULL, 64-bit integer, real, text, blob).
+// SQLite's storage classes (NULL, 64-bit integer, real, text, blob); a blob is held as its size alone, since
+// nothing shows or copies its bytes.
 //
-// Storage is compact: each cell is one 8-byte slot (the integer, the real, or the address of its bytes) and
-// one tag byte (its storage class), rows one after the other; the bytes of texts and blobs sit in an arena
-// of large blocks, each value behind its 4-byte length. No cell is an object of its own.
+// Storage is compact: each cell is one 8-byte slot (the integer, the real, the blob's size or the address of
+// a text's bytes) and one tag byte (its storage class), row after row in blocks of a fixed number of cells,
+// so the table grows without moving what it holds; the bytes of texts sit in an arena of large blocks, each
+// text behind its 4-byte length. No cell is an object of its own.
 class MemTable {
 public:
     MemTable();
@@ -47,24 +49,31 @@ public:
     qsizetype RecordCount() const noexcept { return FRecordCount; }
 
     // Appending a row: one value per field in field order, then Post. Only posted rows count.
-    void AppendNull();
-    void AppendInteger(qint64 value);
-    void AppendFloat(double value);
+    void AppendNull() { Append(StorageClass::Null, Slot{0}); }
+    void AppendInteger(qint64 value) { Append(StorageClass::Integer, Slot{value}); }
+    void AppendFloat(double value) {
+        Slot slot;
+        slot.Float = value;
+        Append(StorageClass::Float, slot);
+    }
     void AppendText(std::string_view utf8);
-    void AppendBlob(std::string_view bytes);
+    // A blob of that many bytes.
+    void AppendBlob(qint64 size) { Append(StorageClass::Blob, Slot{size}); }
     // Makes the appended values a row; raises when the row does not hold exactly one value per field.
     void Post();
 
     // Readers of a posted row (from 0) and a field (from 0); both must lie within the table.
     StorageClass Storage(qsizetype row, int field) const noexcept {
-        return static_cast<StorageClass>(FTags[Cell(row, field)]);
+        return static_cast<StorageClass>(TagAt(Cell(row, field)));
     }
     bool IsNull(qsizetype row, int field) const noexcept { return Storage(row, field) == StorageClass::Null; }
     // The integer or real as stored; 0 for any other storage class.
     qint64 AsInteger(qsizetype row, int field) const noexcept;
     double AsFloat(qsizetype row, int field) const noexcept;
-    // The stored bytes of a text (UTF-8) or a blob; empty for any other storage class.
+    // The stored bytes of a text (UTF-8); empty for any other storage class.
     std::string_view Bytes(qsizetype row, int field) const noexcept;
+    // The size of a blob in bytes; 0 for any other storage class.
+    qint64 BlobSize(qsizetype row, int field) const noexcept;
     // The value as text: integers in decimal, reals as SQLite writes them, text decoded from UTF-8, a NULL as
     // empty text, and "(BLOB)" for a blob.
     QString DisplayText(qsizetype row, int field) const;
@@ -78,17 +87,37 @@ private:
         double Float;
         const char* Bytes; // the 4-byte length, then the bytes
     };
+    static constexpr std::size_t BlockBits = 12;
+    static constexpr std::size_t BlockCells = std::size_t(1) << BlockBits;
+    struct Block {
+        Slot Slots[BlockCells];
+        std::uint8_t Tags[BlockCells];
+    };
     class Arena;
 
     std::size_t Cell(qsizetype row, int field) const noexcept {
         return static_cast<std::size_t>(row) * FFields.size() + static_cast<std::size_t>(field);
     }
-    void Append(StorageClass storage, Slot slot);
-    void AppendBytes(StorageClass storage, std::string_view bytes);
+    const Slot& SlotAt(std::size_t cell) const noexcept {
+        return FBlocks[cell >> BlockBits]->Slots[cell & (BlockCells - 1)];
+    }
+    std::uint8_t TagAt(std::size_t cell) const noexcept {
+        return FBlocks[cell >> BlockBits]->Tags[cell & (BlockCells - 1)];
+    }
+    void Append(StorageClass storage, Slot slot) {
+        if (FFree == 0) AddBlock();
+        Block& block = *FBlocks.back();
+        const std::size_t at = BlockCells - FFree--;
+        block.Slots[at] = slot;
+        block.Tags[at] = static_cast<std::uint8_t>(storage);
+        ++FCells;
+    }
+    void AddBlock();
 
     std::vector<MemField> FFields;
-    std::vector<Slot> FSlots;
-    std::vector<std::uint8_t> FTags;
+    std::vector<std::unique_ptr<Block>> FBlocks;
+    std::size_t FFree = 0;  // cells left in the last block
+    std::size_t FCells = 0; // cells appended, posted or not
     std::unique_ptr<Arena> FArena;
     qsizetype FRecordCount = 0;
     bool FActive = false;

@@ -1,7 +1,9 @@
 #include "platform/SqliteDataSet.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -85,12 +87,69 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int position, const QVariant& va
     if (rc != SQLITE_OK) RaiseSqliteError(db);
 }
 
+// SQLite's "%!.15g" for a value whose shortest exact decimal form has at most 15 significant digits, laid
+// out here because SQLite's general formatting costs more than reading the value. Such a value comes out of
+// SQLite's rounding to 15 digits as exactly those digits, so only the layout is SQLite's: fixed point for
+// decimal exponents from -4 to 14, else "d.ddde+XX"; always a decimal point with a digit after it. Gives
+// the length written to out (at least 32 characters), 0 for any other value. Exponents of 100 or more are
+// left to SQLite, whose scaling by 1e100 is inexact.
+std::size_t ShortRealText(double value, char* out) {
+    if (!std::isnormal(value)) return 0; // zero, subnormals, infinities and NaN
+    char shortest[32];
+    const auto [end, error] =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    if (error != std::errc()) return 0;
+    // "-d.ddde-XX": the sign, the digits, the exponent.
+    const char* at = shortest;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    char digits[20];
+    int count = 0;
+    for (; at != end && *at != 'e'; ++at)
+        if (*at != '.') digits[count++] = *at;
+    if (count > 15 || end - at != 4) return 0; // "e+XX": two exponent digits, so below 100
+    const int exponent = (at[1] == '-' ? -1 : 1) * ((at[2] - '0') * 10 + (at[3] - '0'));
+
+    char* o = out;
+    if (negative) *o++ = '-';
+    const auto copyDigits = [&](int from) {
+        if (from >= count) *o++ = '0';
+        for (int i = from; i < count; ++i)
+            *o++ = digits[i];
+    };
+    if (exponent < -4 || exponent > 14) {
+        *o++ = digits[0];
+        *o++ = '.';
+        copyDigits(1);
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        *o++ = static_cast<char>('0' + std::abs(exponent) / 10);
+        *o++ = static_cast<char>('0' + std::abs(exponent) % 10);
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *o++ = i < count ? digits[i] : '0';
+        *o++ = '.';
+        copyDigits(exponent + 1);
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *o++ = '0';
+        copyDigits(0);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
 } // namespace
 
 QString SqliteRealText(double value) {
     char buffer[64];
-    sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
-    return QString::fromLatin1(buffer);
+    std::size_t length = ShortRealText(value, buffer);
+    if (length == 0) {
+        sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
+        length = std::strlen(buffer);
+    }
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(length));
 }
 
 FieldKind DefaultFieldKind(const SqliteColumnInfo& column) {
@@ -252,6 +311,35 @@ QString SqliteField::DisplayText() const {
     return AsString();
 }
 
+SqliteValue SqliteField::Value() const noexcept {
+    sqlite3_stmt* row = Row();
+    if (!row) return {};
+    // sqlite3_column_value takes the connection's lock once; the sqlite3_value_ readers take none (the
+    // dataset is used on one thread only), where each sqlite3_column_ reader would take it again.
+    sqlite3_value* value = sqlite3_column_value(row, FIndex);
+    SqliteValue result;
+    result.Storage = static_cast<StorageClass>(sqlite3_value_type(value));
+    switch (result.Storage) {
+    case StorageClass::Integer:
+        result.Integer = sqlite3_value_int64(value);
+        break;
+    case StorageClass::Float:
+        result.Float = sqlite3_value_double(value);
+        break;
+    case StorageClass::Text: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        result.Text = std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)));
+        break;
+    }
+    case StorageClass::Blob:
+        result.Integer = sqlite3_value_bytes(value);
+        break;
+    case StorageClass::Null:
+        break;
+    }
+    return result;
+}
+
 // --- SqliteDataSet
 
 SqliteDataSet::~SqliteDataSet() = default;
@@ -300,7 +388,7 @@ void SqliteDataSet::DefineFields() {
         SqliteFieldDef def;
         def.Name = column.Name;
         for (int n = 1; FFieldIndex.contains(def.Name.toLower()); ++n)
-            def.Name = QStringLiteral("%1_%2").arg(column.Name).arg(n);
+            def.Name = column.Name + u'_' + QString::number(n);
         def.Kind = DefaultFieldKind(column);
         DoInitFieldDef(column, def);
 

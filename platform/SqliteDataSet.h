@@ -39,6 +39,15 @@ FieldKind DefaultFieldKind(const SqliteColumnInfo& column);
 
 class SqliteDataSet;
 
+// One value of the current row as a copy takes it: its storage class with the integer, the real, the UTF-8
+// bytes of a text (valid until the dataset moves on) or the size of a blob, whose bytes are not read.
+struct SqliteValue {
+    StorageClass Storage = StorageClass::Null;
+    qint64 Integer = 0; // an integer, or the size of a blob in bytes
+    double Float = 0.0;
+    std::string_view Text;
+};
+
 // One field of the current row. Values are read straight from the statement, so a text view is valid
 // only until the dataset moves on. Nothing here raises: a value that does not fit the asked form gives
 // the form's empty value (0, empty text, an invalid date).
@@ -72,6 +81,9 @@ public:
     QVariant AsVariant() const;
     // The text a grid shows: the value as stored, "(BLOB)" for a blob, empty text for NULL.
     QString DisplayText() const;
+    // The value with one call into SQLite, where the readers above make two or three; for reading whole
+    // rows.
+    SqliteValue Value() const noexcept;
 
 private:
     friend class SqliteDataSet;

@@ -80,7 +80,10 @@ void SqliteDatabase::SetConnected(bool value) {
     // and a name beginning with "file:" a URI, whose options could ask for the file to be created. Written
     // as a path from the current folder, every name is just a file.
     if (!path.startsWith('/')) path.prepend("./");
-    const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // The program uses a connection on one thread only, so SQLite's lock around every call on it, taken once
+    // per value read, is left out.
+    const int rc =
+        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteHandle handle(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
     if (rc != SQLITE_OK) fail();
     sqlite3_extended_result_codes(raw, 1);

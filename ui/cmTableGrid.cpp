@@ -1,6 +1,7 @@
 #include "ui/cmTableGrid.h"
 
 #include "platform/Skins.h"
+#include "ui/CellText.h"
 #include "ui/vtSpTBX.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ QVariant TTableGridModel::data(const QModelIndex& Index, int Role) const {
     switch (Role) {
     case Qt::DisplayRole:
         return Index.column() == 0 ? QString::number(Index.row() + 1)
-                                   : FCellText(Index.row(), Index.column());
+                                   : OneLineText(FCellText(Index.row(), Index.column()));
     case Qt::TextAlignmentRole:
         return column.ColumnType == ctInteger ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::BackgroundRole:

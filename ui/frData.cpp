@@ -2,6 +2,7 @@
 
 #include "foundation/AppErrors.h"
 #include "foundation/xUtils.h"
+#include "ui/CellText.h"
 #include "ui/SpTBXDialogs.h"
 #include "ui/vtSpTBX.h"
 #include "ui/xMemData.h"
@@ -73,9 +74,6 @@ public:
         setVerticalScrollMode(ScrollPerPixel);
         horizontalHeader()->setSectionsMovable(true);
         horizontalHeader()->setFirstSectionMovable(false);
-        // Fitting the columns weighs every row of a load that stopped at the 1000-row question, and as
-        // many rows around the visible ones for a larger load.
-        horizontalHeader()->setResizeContentsPrecision(int(AskAfterRows) + 1);
 
         FFixed->setFocusPolicy(Qt::NoFocus);
         FFixed->setVerticalScrollMode(ScrollPerPixel);
@@ -116,6 +114,27 @@ public:
             if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
         }
         return current;
+    }
+
+    // A column is fitted to every row of a load that stopped at the 1000-row question and, of a larger
+    // one, to as many rows at each end: the row numbers and the values that grow with them are widest in
+    // the last rows, and reading every row of a large result would take long.
+    int sizeHintForColumn(int column) const override {
+        if (!model() || column < 0 || column >= model()->columnCount()) return -1;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int hint = 0;
+        const auto weigh = [&](int first, int last) {
+            for (int row = first; row < last; ++row) {
+                const QModelIndex index = model()->index(row, column);
+                hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+            }
+        };
+        const int rows = model()->rowCount();
+        const int fitRows = int(AskAfterRows) + 1;
+        weigh(0, std::min(rows, fitRows));
+        weigh(std::max(fitRows, rows - fitRows), rows);
+        return hint;
     }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
@@ -224,10 +243,7 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column == 0) return RowNumberText(row);
         if (shownNull) return QStringLiteral("{null}");
-        if (QString text = FData->DisplayText(row, field); text.size() > MaxDisplayChars)
-            return CutText(text, MaxDisplayChars);
-        else
-            return text;
+        return OneLineText(FData->DisplayText(row, field), MaxDisplayChars);
     case Qt::ForegroundRole:
         return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();
     case Qt::BackgroundRole:
@@ -310,19 +326,16 @@ void TDataFrame::LoadProgress(qsizetype RecNo, bool& Cancel) {
 }
 
 void TDataFrame::Open(SqliteDataSet* Dataset, qint64 Offset) {
-    // The rows are copied aside and shown whole once the copy is done; the question in between runs an
-    // event loop, in which the grid may be closed.
+    // The earlier content goes first, so a grid never holds two results at once. The rows are copied aside
+    // and shown whole once the copy is done; the question in between runs an event loop, in which the grid
+    // may be closed.
+    FModel->Reset(nullptr, Offset);
     const QPointer<TDataFrame> alive(this);
     auto data = std::make_unique<MemTable>();
-    try {
-        CopyDataSet(*data, Dataset, [&alive](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
-            LoadProgress(recNo, cancel);
-            if (!alive) cancel = true;
-        });
-    } catch (...) {
-        if (alive) FModel->Reset(nullptr, Offset);
-        throw;
-    }
+    CopyDataSet(*data, Dataset, [&alive](MemTable&, SqliteDataSet&, qsizetype recNo, bool& cancel) {
+        LoadProgress(recNo, cancel);
+        if (!alive) cancel = true;
+    });
     if (!alive) return;
     const bool active = data->Active();
     FModel->Reset(std::move(data), Offset);

@@ -64,9 +64,9 @@ public:
     ~TDataFrame() override;
 
     // Replaces the grid's content with a copy of Dataset's rows from its current row on (Dataset may be
-    // null); rows are numbered from Offset + 1. Past the 1000th row the user is asked once whether to load
-    // them all; any answer but OK keeps the 1001 rows loaded so far. A failure of the dataset reaches the
-    // caller and leaves the grid empty.
+    // null); rows are numbered from Offset + 1. The earlier content is let go before the copy begins. Past
+    // the 1000th row the user is asked once whether to load them all; any answer but OK keeps the 1001 rows
+    // loaded so far. A failure of the dataset reaches the caller and leaves the grid empty.
     void Open(SqliteDataSet* Dataset, qint64 Offset);
 
     TDataOptions Options() const noexcept { return FOptions; }

@@ -300,10 +300,13 @@ void TSQLEditFrame::ExecuteSQL(const QString& SQL) {
 }
 
 void TSQLEditFrame::ShowRunError(const QString& Message) {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("SQLError"));
-    ModalRunner::Exec(box);
+    // The box stands over the page, which may be freed while the box is open and takes the box with it:
+    // the box lives on the heap and is freed here only while it is still there.
+    const QPointer<QMessageBox> box = new QMessageBox(
+        QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("SQLError"));
+    ModalRunner::Exec(*box);
+    delete box.data();
 }
 
 void TSQLEditFrame::HistorySelect(TSQLHistoryFrame&, const QString& SQL) {

@@ -3,6 +3,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/TextKit.h"
 #include "platform/Skins.h"
+#include "ui/CellText.h"
 
 #include <QListView>
 #include <QPainter>
@@ -17,6 +18,10 @@ constexpr int TextMargin = 4;
 constexpr int MinimumNodeHeight = 18;
 constexpr int MinimumFrameHeight = 16;
 constexpr QRgb CircleColour = qRgb(0, 0, 128);
+// The most characters of a one-line form the list keeps, more than the widest list shows: a longer one is
+// cut when its entry is added and ends in an ellipsis, so that painting an entry costs the same for a
+// statement of any length.
+constexpr int MaxShownChars = 1000;
 
 // Draws the entries through the frame's own painting.
 class HistoryDelegate : public QStyledItemDelegate {
@@ -54,8 +59,10 @@ void SqlHistoryModel::Add(const QString& SQL) {
     const auto found = std::find_if(FEntries.begin(), FEntries.end(),
                                     [&SQL](const TNodeData& entry) { return entry.SQL == SQL; });
     if (found == FEntries.end()) {
+        QString shown = CondenseSQL(SQL);
+        if (shown.size() > MaxShownChars) shown = CutText(shown, MaxShownChars) + QChar(u'\u2026');
         beginInsertRows(QModelIndex(), 0, 0);
-        FEntries.insert(FEntries.begin(), TNodeData{SQL, CondenseSQL(SQL)});
+        FEntries.insert(FEntries.begin(), TNodeData{SQL, std::move(shown)});
         endInsertRows();
         return;
     }

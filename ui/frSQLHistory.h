@@ -28,7 +28,7 @@ public:
 
     struct TNodeData {
         QString SQL;         // the statement exactly as it was run
-        QString SQLPrepared; // its one-line form
+        QString SQLPrepared; // its one-line form, or the first thousand characters of it and "…"
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -93,9 +93,22 @@ void TTableDataFrame::Init() {
 
 void TTableDataFrame::DoRefresh() {
     const std::unique_ptr<SqliteDataSet> rows = Properties()->OpenTable(TableName(), FStart, PageSize);
-    DataFrame->Open(rows.get(), FStart);
+    try {
+        DataFrame->Open(rows.get(), FStart);
+    } catch (...) {
+        // A read that fails partway leaves the grid empty: the texts say so, and the failure goes on to be
+        // reported.
+        ShowPage();
+        throw;
+    }
+    ShowPage();
+}
+
+void TTableDataFrame::ShowPage() {
     const qint64 shown = DataFrame->RowCount();
-    liCount->setText(QStringLiteral("%1 - %2 / %3").arg(FStart + 1).arg(FStart + shown).arg(FRecordCount));
+    liCount->setText(QStringLiteral("%1 - %2 / %3")
+                         .arg(QString::number(FStart + 1), QString::number(FStart + shown),
+                              QString::number(FRecordCount)));
     miPrev->setEnabled(FStart > 0);
     miNext->setEnabled(FStart + shown < FRecordCount);
     miFirst->setEnabled(miPrev->isEnabled());

@@ -52,6 +52,8 @@ public:
 private:
     // Moves to the page that starts at Start and shows it; a failure reaches the application's handler.
     void GoTo(qint64 Start);
+    // The page text and the paging commands for the rows the grid holds.
+    void ShowPage();
 
     IconList ilStatus;
     qint64 FRecordCount = 0;

@@ -67,6 +67,8 @@ TTreeFrame::TTreeFrame(QWidget* AOwner) : QWidget(AOwner) {
     // sideways to it.
     FTree->header()->setStretchLastSection(false);
     FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A double click expands or collapses the node in TreeDblClick, after the object's page.
+    FTree->setExpandsOnDoubleClick(false);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     FTree->setModel(FModel);
     // Ctrl+Del removes only while the tree has the focus.
@@ -152,7 +154,18 @@ void TTreeFrame::TreeExpanding(const QModelIndex& Index) {
         FTree->collapse(node); // so that the next click expands it again
 }
 
-void TTreeFrame::TreeDblClick(const QModelIndex&) {
+void TTreeFrame::TreeDblClick(const QModelIndex& Index) {
+    const QPersistentModelIndex node = Index;
+    const unsigned long long reported = AppErrors::ReportCount();
+    OpenObject();
+    // The double click also expands or collapses the node, unless the object's page has just reported a
+    // failure: reading the object's children would fail the same way (a view whose query no longer
+    // compiles) and report it a second time.
+    if (AppErrors::ReportCount() == reported && node.isValid() && FModel->hasChildren(node))
+        FTree->setExpanded(node, !FTree->isExpanded(node));
+}
+
+void TTreeFrame::OpenObject() {
     AppErrors::Guard([this] {
         const QModelIndex focused = FTree->currentIndex();
         TxmlNode* scheme = FModel->SchemeNode(focused);

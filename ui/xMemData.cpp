@@ -1,15 +1,10 @@
 #include "ui/xMemData.h"
 
+#include "ui/CellText.h"
+
 #include <vector>
 
 EProgressCancel::EProgressCancel() : EAbort(QStringLiteral("Progress cancel")) {}
-
-QString CutText(const QString& Text, int MaxChars) {
-    if (Text.size() <= MaxChars) return Text;
-    qsizetype length = MaxChars;
-    if (length > 0 && Text[length - 1].isHighSurrogate()) --length;
-    return Text.left(length);
-}
 
 namespace {
 
@@ -41,22 +36,19 @@ void AppendText(MemTable& ds, std::string_view utf8) {
 // Appends the source's current row and posts it.
 void CopyRow(MemTable& ds, const SqliteDataSet& src) {
     for (int i = 0; i < src.FieldCount(); ++i) {
-        const SqliteField& field = src.Fields(i);
-        switch (field.Storage()) {
+        const SqliteValue value = src.Fields(i).Value();
+        switch (value.Storage) {
         case StorageClass::Integer:
-            ds.AppendInteger(field.AsInteger());
+            ds.AppendInteger(value.Integer);
             break;
         case StorageClass::Float:
-            ds.AppendFloat(field.AsFloat());
+            ds.AppendFloat(value.Float);
             break;
         case StorageClass::Text:
-            if (field.IsBlob())
-                ds.AppendText(field.TextView());
-            else
-                AppendText(ds, field.TextView());
+            AppendText(ds, value.Text);
             break;
         case StorageClass::Blob:
-            ds.AppendBlob(field.BlobView());
+            ds.AppendBlob(value.Integer);
             break;
         case StorageClass::Null:
             ds.AppendNull();

@@ -48,6 +48,7 @@ void TestMemTable::valuesKeepStorageClass_data() {
     QTest::newRow("bad utf-8")      << StorageClass::Text    << qint64(0) << 0.0    << QByteArray("a\xff" "b")       << "a\uFFFDb";
     QTest::newRow("blob")           << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray("\0\1\2", 3)       << "(BLOB)";
     QTest::newRow("empty blob")     << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray()                  << "(BLOB)";
+    QTest::newRow("4 GB blob")      << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray()                  << "(BLOB)";
     // clang-format on
 }
 
@@ -61,6 +62,7 @@ void TestMemTable::valuesKeepStorageClass() {
     MemTable table;
     OpenOneField(table);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    qint64 blobSize = 0;
     // The value stands between two others, so a slot or arena mix-up shows.
     table.AppendText("before");
     table.Post();
@@ -78,7 +80,9 @@ void TestMemTable::valuesKeepStorageClass() {
         table.AppendText(view);
         break;
     case StorageClass::Blob:
-        table.AppendBlob(view);
+        // A blob is held as its size: its bytes are neither shown nor copied.
+        blobSize = QTest::currentDataTag() == QLatin1String("4 GB blob") ? Q_INT64_C(4) << 30 : bytes.size();
+        table.AppendBlob(blobSize);
         break;
     }
     table.Post();
@@ -91,7 +95,9 @@ void TestMemTable::valuesKeepStorageClass() {
     QCOMPARE(table.AsInteger(1, 0), integer);
     QCOMPARE(table.AsFloat(1, 0), real);
     const std::string_view stored = table.Bytes(1, 0);
-    QCOMPARE(QByteArray(stored.data(), qsizetype(stored.size())), bytes);
+    QCOMPARE(QByteArray(stored.data(), qsizetype(stored.size())),
+             storage == StorageClass::Text ? bytes : QByteArray());
+    QCOMPARE(table.BlobSize(1, 0), blobSize);
     QCOMPARE(table.DisplayText(1, 0), display);
     QCOMPARE(table.DisplayText(0, 0), QString("before"));
     QCOMPARE(table.DisplayText(2, 0), QString("-1"));
@@ -150,15 +156,15 @@ void TestMemTable::incompleteRowIsRefused() {
 }
 
 void TestMemTable::valuesOutliveArenaGrowth() {
-    // Many small texts fill several arena blocks; large values take blocks of their own in between. Every
-    // value must still read back after all of them were added.
+    // Many small texts fill several arena blocks and many blocks of cells; large texts take arena blocks of
+    // their own in between. Every value must still read back after all of them were added.
     MemTable table;
     OpenOneField(table);
     const QByteArray large(300 * 1024, 'L');
     const int rows = 40000;
     for (int row = 0; row < rows; ++row) {
         if (row % 10000 == 5000)
-            table.AppendBlob(std::string_view(large.constData(), std::size_t(large.size())));
+            table.AppendText(std::string_view(large.constData(), std::size_t(large.size())));
         else
             table.AppendText(QByteArray("text " + QByteArray::number(row)).toStdString());
         table.Post();

@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -22,12 +25,14 @@ private slots:
     void everyStatementRuns();
     void errorStopsTheRun();
     void walksRowsToTheEnd();
+    void repeatedNamesAreMadeUnique_data();
     void repeatedNamesAreMadeUnique();
     void defaultKinds_data();
     void defaultKinds();
     void kindOfUntypedColumnFollowsFirstValue();
     void valuesKeepStorageClass();
     void unconvertibleValuesNeverRaise();
+    void realTextIsSqlitesOwn();
     void datesAndTimes_data();
     void datesAndTimes();
     void datasetKeepsHandleAlive();
@@ -197,14 +202,27 @@ void TestSqliteDataSet::walksRowsToTheEnd() {
     }
 }
 
+void TestSqliteDataSet::repeatedNamesAreMadeUnique_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    // clang-format off
+    QTest::newRow("letter case")  << "select 1 as id, 2 as ID, 3 as id_1, 4 as id, 5 as x"            << QStringList{"id", "ID_1", "id_1_1", "id_2", "x"};
+    QTest::newRow("markers kept") << R"(select 1 as "a%1", 2 as "a%1", 3 as "%L1", 4 as "%L1", 5 as "%%", 6 as "%%")"
+                                  << QStringList{"a%1", "a%1_1", "%L1", "%L1_1", "%%", "%%_1"};
+    // clang-format on
+}
+
 void TestSqliteDataSet::repeatedNamesAreMadeUnique() {
-    auto query = Query("select 1 as id, 2 as ID, 3 as id_1, 4 as id, 5 as x");
-    QStringList names;
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    auto query = Query(sql);
+    QStringList fieldNames;
     for (int i = 0; i < query->FieldCount(); ++i)
-        names << query->Fields(i).FieldName();
-    QCOMPARE(names, (QStringList{"id", "ID_1", "id_1_1", "id_2", "x"}));
-    QCOMPARE(query->FieldByName("id_2").AsInteger(), 4);
-    QCOMPARE(query->FieldByName("Id_1").AsInteger(), 2);
+        fieldNames << query->Fields(i).FieldName();
+    QCOMPARE(fieldNames, names);
+    // Each unique name finds its own column.
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(query->FieldByName(names[i].toUpper()).AsInteger(), i + 1);
 }
 
 void TestSqliteDataSet::defaultKinds_data() {
@@ -261,6 +279,13 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
     QCOMPARE(query->Fields(3).AsBytes(), QByteArray("\x00\x01\x02", 3));
     QCOMPARE(query->Fields(3).DisplayText(), QStringLiteral("(BLOB)"));
     QCOMPARE(query->Fields(3).Storage(), StorageClass::Blob); // asking for text did not convert it
+    // The whole-value reader agrees with the others, and gives a blob's size.
+    QCOMPARE(query->Fields(0).Value().Integer, -5);
+    QCOMPARE(query->Fields(1).Value().Text, std::string_view("A\xff"
+                                                             "B"));
+    QCOMPARE(query->Fields(2).Value().Float, 2.0);
+    QCOMPARE(query->Fields(3).Value().Storage, StorageClass::Blob);
+    QCOMPARE(query->Fields(3).Value().Integer, 3);
     query->Next();
 
     // 1
@@ -278,6 +303,7 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
         QCOMPARE(field.DisplayText(), QString());
         QVERIFY(!field.AsVariant().isValid());
         QVERIFY(!field.AsDate().isValid());
+        QCOMPARE(field.Value().Storage, StorageClass::Null);
     }
     query->Next();
 
@@ -288,6 +314,82 @@ void TestSqliteDataSet::valuesKeepStorageClass() {
     QCOMPARE(query->Fields(2).AsString(), QStringLiteral("0.1"));
     QCOMPARE(query->Fields(3).AsBytes(), QByteArray());
     QVERIFY(!query->Fields(3).IsNull());
+    QCOMPARE(query->Fields(0).Value().Integer, std::numeric_limits<qint64>::max());
+    QCOMPARE(query->Fields(2).Value().Storage, StorageClass::Float);
+    QCOMPARE(query->Fields(3).Value().Storage, StorageClass::Blob);
+    QCOMPARE(query->Fields(3).Value().Integer, 0);
+    // At the end every field reads as NULL.
+    query->Next();
+    QVERIFY(query->Eof());
+    QCOMPARE(query->Fields(0).Value().Storage, StorageClass::Null);
+}
+
+// A real reads as SQLite writes it: sqlite3_snprintf's "%!.15g" for chosen edges, for sweeps of the values
+// people store (cents, powers of ten, decimals of up to 17 digits) and for arbitrary bit patterns.
+void TestSqliteDataSet::realTextIsSqlitesOwn() {
+    const auto sqliteText = [](double value) {
+        char buffer[64];
+        sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
+        return QString::fromLatin1(buffer);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<double> values{0.0,
+                         -0.0,
+                         0.1,
+                         0.5,
+                         1.0,
+                         -2.5,
+                         100.0,
+                         0.1 + 0.2,
+                         1.0 / 3,
+                         2.0 / 3,
+                         1e14,
+                         1e15,
+                         1e16,
+                         123456789012345.0,
+                         999999999999999.0,
+                         1234567890123456.0,
+                         9999999999999999.0,
+                         99999999999999.9,
+                         9.999999999999999,
+                         9.99999999999999,
+                         0.0001,
+                         0.00001,
+                         1.5e-5,
+                         0.00012345678901234,
+                         1e-99,
+                         1e99,
+                         9.5e99,
+                         1e100,
+                         1e300,
+                         1e-300,
+                         1e23,
+                         9007199254740993.0,
+                         std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(),
+                         inf,
+                         -inf,
+                         std::numeric_limits<double>::quiet_NaN()};
+    for (int i = -100000; i <= 100000; ++i)
+        values << i / 100.0;
+    for (int exponent = -40; exponent <= 40; ++exponent)
+        for (int digits = 1; digits <= 17; ++digits)
+            values << std::pow(10.0, exponent) * (std::pow(10.0, digits) - 1) / std::pow(10.0, digits - 1);
+    QRandomGenerator random(1234);
+    for (int i = 0; i < 100000; ++i) {
+        // A decimal of 1 to 17 digits at an exponent from -30 to 30, and any bit pattern at all.
+        const int digits = random.bounded(1, 18);
+        const QByteArray text = QByteArray::number(random.bounded(qint64(1), qint64(1e17))).left(digits) +
+                                "e" + QByteArray::number(random.bounded(-30, 31));
+        values << text.toDouble();
+        const quint64 bits = random.generate64();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values << any;
+    }
+    for (const double value : values)
+        QCOMPARE(SqliteRealText(value), sqliteText(value));
 }
 
 void TestSqliteDataSet::unconvertibleValuesNeverRaise() {

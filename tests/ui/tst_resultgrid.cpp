@@ -37,11 +37,14 @@ private slots:
     void tooManyRecords_data();
     void tooManyRecords();
     void questionIsArmedByEachOpen();
+    void columnsFitTheLastRows();
     void closedWhileAsking();
     void failingLoadLeavesGridEmpty();
     void showNull_data();
     void showNull();
     void longTexts();
+    void cellsShowOneLine_data();
+    void cellsShowOneLine();
     void copyFocusedCell_data();
     void copyFocusedCell();
     void copyRefusesBlobOfATextColumn();
@@ -87,7 +90,8 @@ struct Asked {
     int Count = 0;
     QString Message;
     QStringList Buttons;
-    int RowsShown = -1; // rows the grid showed while the question was open
+    int RowsShown = -1;    // rows the grid showed while the question was open
+    bool HeldCopy = false; // the grid still held a copy then
 };
 
 enum class Answer { Ok, Cancel, CloseBox };
@@ -101,7 +105,10 @@ ModalRunner::Handler AnswerWith(Answer answer, Asked& asked, TDataFrame* frame =
         asked.Buttons.clear();
         for (const QPushButton* button : box->MessageButtons())
             asked.Buttons << button->text();
-        if (frame) asked.RowsShown = frame->RowCount();
+        if (frame) {
+            asked.RowsShown = frame->RowCount();
+            asked.HeldCopy = frame->Data() != nullptr;
+        }
         switch (answer) {
         case Answer::Ok:
             return int(mrOk);
@@ -295,8 +302,9 @@ void TestResultGrid::tooManyRecords() {
     if (asked == 0) return;
     QCOMPARE(seen.Message, QString("Too many records. Do you want to load them all?"));
     QCOMPARE(seen.Buttons, (QStringList{"OK", "Cancel"}));
-    // While the question is open the grid still shows its earlier rows, whole.
-    QCOMPARE(seen.RowsShown, 3);
+    // The earlier rows were let go before the load began: a grid never holds two results at once.
+    QCOMPARE(seen.RowsShown, 0);
+    QVERIFY(!seen.HeldCopy);
 }
 
 void TestResultGrid::questionIsArmedByEachOpen() {
@@ -308,6 +316,29 @@ void TestResultGrid::questionIsArmedByEachOpen() {
     OpenGrid(frame, Rows(1200));
     QCOMPARE(seen.Count, 2);
     QCOMPARE(frame.RowCount(), 1001);
+}
+
+// After "load them all" the row numbers and the values at the end of a large result are as readable as the
+// first ones: each column is at least as wide as its last row needs.
+void TestResultGrid::columnsFitTheLastRows() {
+    TDataFrame frame;
+    Show(frame);
+    Asked seen;
+    ModalRunner::Replace runner(AnswerWith(Answer::Ok, seen));
+    OpenGrid(
+        frame,
+        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 12000) "
+        "select x as id, case when x > 11990 then 'a much longer value near the end' else 'short' end as v "
+        "from n");
+    QCOMPARE(frame.RowCount(), 12000);
+    const QAbstractItemModel* model = frame.View->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex last = model->index(11999, column);
+        QVERIFY2(frame.View->columnWidth(column) >= frame.View->sizeHintForIndex(last).width(),
+                 qPrintable(QString("column %1").arg(column)));
+    }
+    frame.View->scrollToBottom();
+    SaveWidgetPicture(&frame, "resultgrid_loaded_all");
 }
 
 void TestResultGrid::closedWhileAsking() {
@@ -385,6 +416,37 @@ void TestResultGrid::longTexts() {
     frame.View->setCurrentIndex(model->index(0, 2));
     frame.miCopyField->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString(1024, 'y'));
+}
+
+void TestResultGrid::cellsShowOneLine_data() {
+    QTest::addColumn<QString>("sql"); // a statement of one value
+    QTest::addColumn<QString>("shown");
+    const QString mark(QChar(u'\u21B5'));
+    // clang-format off
+    QTest::newRow("LF")               << "select 'one' || char(10) || 'two'"                      << "one" + mark + "two";
+    QTest::newRow("CR LF is one")     << "select 'one' || char(13, 10) || 'two'"                  << "one" + mark + "two";
+    QTest::newRow("CR")               << "select char(13) || 'one' || char(13)"                   << mark + "one" + mark;
+    QTest::newRow("empty lines")      << "select 'a' || char(10, 10, 13, 13) || 'b'"              << "a" + mark + mark + mark + mark + "b";
+    QTest::newRow("other breaks")     << "select 'a' || char(11, 12, 133, 8232, 8233) || 'b'"     << "a" + mark + mark + mark + mark + mark + "b";
+    QTest::newRow("tab")              << "select 'name' || char(9) || 'value'"                    << "name value";
+    QTest::newRow("first 255 of many lines") << "select replace(hex(zeroblob(200)), '00', 'ab' || char(10))"
+                                              << QString("ab" + mark).repeated(85);
+    // clang-format on
+}
+
+// A value of several lines shows all of them on one line, line breaks marked; copying takes the value as
+// held.
+void TestResultGrid::cellsShowOneLine() {
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    TDataFrame frame;
+    OpenGrid(frame, sql);
+    const QAbstractItemModel* model = frame.View->model();
+    QCOMPARE(Text(model, 0, 1), shown);
+    frame.View->setCurrentIndex(model->index(0, 1));
+    frame.miCopyField->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), frame.Data()->DisplayText(0, 0));
+    QVERIFY(QGuiApplication::clipboard()->text() != shown);
 }
 
 void TestResultGrid::copyFocusedCell_data() {

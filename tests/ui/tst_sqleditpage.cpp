@@ -114,6 +114,7 @@ private slots:
     void tooManyRows_data();
     void tooManyRows();
     void failedLoadIsReportedAndCounted();
+    void closedWhileTheErrorIsShown();
     void historyOrderAndDoubleClick();
     void showNullValues();
     void nilConnectionIsRefused();
@@ -336,6 +337,22 @@ void TestSqlEditPage::failedLoadIsReportedAndCounted() {
     QCOMPARE(FPage->DataFrame->RowCount(), 0);
     QCOMPARE(FPage->liCount->text(), QString("0"));
     QCOMPARE(Statements(FPage->HistoryFrame).size(), 2);
+}
+
+// The page may be closed while the message of a failed statement is open (its tab closed by another
+// window's doing): the message goes with the page, and nothing is freed twice.
+void TestSqlEditPage::closedWhileTheErrorIsShown() {
+    MakePage();
+    QStringList shown;
+    ModalRunner::Replace closing([&](QDialog& dialog) {
+        shown << BoxText(dialog);
+        FPage.reset();
+        return int(QMessageBox::Ok);
+    });
+    Run("selec name from items");
+    QVERIFY(!FPage);
+    QCOMPARE(shown, QStringList{"near \"selec\": syntax error"});
+    QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
 }
 
 // The history lists each text once, newest first; a double click on an entry puts the statement back into

@@ -22,6 +22,7 @@ private slots:
     void doubleClickElsewhereDoesNothing();
     void failingHandlerIsReported();
     void drawing();
+    void longStatementIsShownCut();
 
 private:
     static void Show(TSQLHistoryFrame& frame);
@@ -189,6 +190,30 @@ void TestSqlHistory::drawing() {
     const QColor base = frame.View->palette().color(QPalette::Base);
     QVERIFY(image.pixelColor(blank + QPoint(0, focused.center().y())) != base);
     QCOMPARE(image.pixelColor(blank + QPoint(0, other.center().y())), base);
+}
+
+// A statement of megabytes is held once, as it was run; the list keeps only the start of its one-line form,
+// cut when it was added, so painting it costs no more than painting a short one.
+void TestSqlHistory::longStatementIsShownCut() {
+    TSQLHistoryFrame frame;
+    const QString sql = "select '" + QString(2'000'000, 'x') + "'\n  from t";
+    frame.Add(sql);
+    frame.Add("select 1");
+    const SqlHistoryModel::TNodeData& entry = frame.Model()->Entry(1);
+    QCOMPARE(entry.SQL, sql);
+    QVERIFY2(entry.SQLPrepared.size() <= 1001, qPrintable(QString::number(entry.SQLPrepared.size())));
+    QVERIFY(entry.SQLPrepared.startsWith(" select 'xxx"));
+    QVERIFY(entry.SQLPrepared.endsWith(QChar(u'\u2026')));
+    QCOMPARE(frame.Model()->index(1).data().toString(), entry.SQLPrepared);
+
+    // Moving it to the top again keeps the one entry.
+    frame.Add(sql);
+    QCOMPARE(frame.Model()->rowCount(), 2);
+    QCOMPARE(frame.Model()->Entry(0).SQL, sql);
+
+    Show(frame);
+    QCOMPARE(frame.View->horizontalScrollBar()->maximum(), 0);
+    SaveWidgetPicture(&frame, "sqlhistory_long");
 }
 
 QTEST_MAIN(TestSqlHistory)

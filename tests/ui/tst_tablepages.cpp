@@ -31,6 +31,8 @@ const char* const Shop = R"sql(
     create trigger tr_delete before delete on customer begin select 2; end;
     create view v as select name, total from customer;
     create table "my ""odd"" table" (x);
+    create table notes (body text default 'first
+second');
 )sql";
 
 // The header captions of a grid.
@@ -105,6 +107,9 @@ void TestTablePages::schemaGrids_data() {
     QTest::newRow("composite key: both columns primary") << "table" << "pair" << "Columns"
         << QStringList{"NN", "Name", "Type", "Primary", "Not null", "Default", "Comment"}
         << QStringList{"1|x|INT|1|0||primary key", "2|y|INT|1|0||primary key"} << true;
+    QTest::newRow("a default of two lines shows on one") << "table" << "notes" << "Columns"
+        << QStringList{"NN", "Name", "Type", "Primary", "Not null", "Default", "Comment"}
+        << QStringList{"1|body|TEXT|0|0|'first\u21B5second'|"} << true;
     QTest::newRow("view columns") << "view" << "v" << "Columns"
         << QStringList{"NN", "Name", "Origin", "Type"}
         << QStringList{"1|name||varchar(10)", "2|total||REAL"} << true;

@@ -1,12 +1,16 @@
 #include "ObjectPageFixture.h"
+#include "database/SqlQuote.h"
+#include "support/ViewInput.h"
 #include "support/WidgetPicture.h"
 #include "ui/frData.h"
 #include "ui/frTableData.h"
+#include "ui/frTree.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QTableView>
+#include <QTreeView>
 
 using namespace ObjectPageTest;
 
@@ -24,8 +28,7 @@ QByteArray NumberedTable(const QString& Name, int Count) {
     return QStringLiteral("create table %1 (id integer primary key, label text);"
                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < %2) "
                           "insert into %1 (id, label) select i, 'row ' || i from n where i <= %2;")
-        .arg(Name)
-        .arg(Count)
+        .arg(Name, QString::number(Count))
         .toUtf8();
 }
 
@@ -40,9 +43,13 @@ private slots:
     void pagingReadsOnlyThePage();
     void countsBeyond32Bits();
     void nameWithQuotesAndSpaces();
+    void markersInNames_data();
+    void markersInNames();
     void refreshKey();
     void failedPageRead();
+    void pageFailingMidway();
     void view();
+    void brokenViewIsReportedOnce();
 
 private:
     // Opens the data page of the table or view Name in a database made from Sql.
@@ -172,6 +179,39 @@ void TestTableDataPage::nameWithQuotesAndSpaces() {
     QCOMPARE(TestConnection::Statements.first(), QString("select count(*) from \"my \"\"odd\"\" table\""));
 }
 
+void TestTableDataPage::markersInNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("decoy"); // what the name would turn into if a marker in it were filled
+    // clang-format off
+    QTest::newRow("%2")  << "a%2b" << "a100b";
+    QTest::newRow("%1")  << "x%1y" << "x100y";
+    QTest::newRow("%L1") << "p%L1q" << "p100q";
+    QTest::newRow("%%")  << "r%%s" << "r%s";
+    // clang-format on
+}
+
+// Names holding what QString::arg takes for markers reach SQLite as they are: the page reads the table's own
+// rows, and its columns keep their names.
+void TestTableDataPage::markersInNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, decoy);
+    const QString table = QuoteIdentifier(name);
+    const QString other = QuoteIdentifier(decoy);
+    const QByteArray sql =
+        ("create table " + table + R"( (id integer primary key, "c%1" text, "c%2" text);)" + "insert into " +
+         table + " values (7, 'own', 'rows'), (8, 'second', 'row');" + "create table " + other +
+         " (id integer primary key);" + "insert into " + other + " values (1), (2), (3);")
+            .toUtf8();
+    TTableDataFrame* page = Open(sql, name);
+    QVERIFY(page);
+    QCOMPARE(FFixture->Reported, QStringList());
+    QCOMPARE(State(page), QString("1 - 2 / 2|0000|1|7"));
+    const QAbstractItemModel* rows = page->DataFrame->View->model();
+    QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QString("c%1"));
+    QCOMPARE(rows->headerData(3, Qt::Horizontal).toString(), QString("c%2"));
+    QCOMPARE(rows->index(1, 3).data().toString(), QString("row"));
+}
+
 // F5 in the page reads the page shown again and counts the rows anew.
 void TestTableDataPage::refreshKey() {
     TTableDataFrame* page = Open(NumberedTable("t", 120), "t");
@@ -208,6 +248,25 @@ void TestTableDataPage::failedPageRead() {
     QCOMPARE(FFixture->Reported.size(), 1);
 }
 
+// A page whose rows fail partway through (a view whose 150th row raises an error) is reported once and
+// leaves the grid empty; the page's texts and commands then tell of the empty page that was asked for, from
+// which "Prev" and "Refresh" lead on.
+void TestTableDataPage::pageFailingMidway() {
+    TTableDataFrame* page =
+        Open(NumberedTable("t", 250) +
+                 "create view failing as select id, case when id = 150 then json('not json') "
+                 "else label end as label from t;",
+             "failing", "view");
+    QCOMPARE(State(page), QString("1 - 100 / 250|0011|1|1"));
+    page->miNext->trigger();
+    QCOMPARE(FFixture->Reported, QStringList{"malformed JSON"});
+    QCOMPARE(page->DataFrame->RowCount(), 0);
+    QCOMPARE(State(page), QString("101 - 100 / 250|1111|-"));
+    page->miPrev->trigger();
+    QCOMPARE(State(page), QString("1 - 100 / 250|0011|1|1"));
+    QCOMPARE(FFixture->Reported.size(), 1);
+}
+
 // A view pages like a table.
 void TestTableDataPage::view() {
     TTableDataFrame* page =
@@ -217,6 +276,33 @@ void TestTableDataPage::view() {
     FFixture->Show(page);
     QTest::qWait(20); // the layouts of the page just shown
     SaveWidgetPicture(&FFixture->Window(), "tablepages_data_view");
+}
+
+// A view whose query no longer compiles (its table lost a column) opened with a double click in the tree,
+// which also expands the node: the failure is reported once, and the page's tab stays open.
+void TestTableDataPage::brokenViewIsReportedOnce() {
+    FFixture.emplace(SchemeWithActions(DataActions));
+    FFixture->AddServer("broken.db3",
+                        "create table t (a, b); create view broken as select b from t; drop table t;"
+                        "create table t (a);");
+    TTreeFrame* tree = FFixture->Window().TreeFrame;
+    const auto child = [&](const QModelIndex& parent, const QString& caption) {
+        QAbstractItemModel* model = tree->Tree()->model();
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString().startsWith(caption))
+                return model->index(row, 0, parent);
+        return QModelIndex();
+    };
+    const QModelIndex root = tree->Tree()->model()->index(0, 0);
+    tree->Tree()->expand(root);
+    const QModelIndex views = child(root, "Views");
+    tree->Tree()->expand(views);
+    const QModelIndex view = child(views, "broken");
+    QVERIFY(view.isValid());
+    DoubleClick(tree->Tree(), view);
+    QCOMPARE(FFixture->Reported, QStringList{"no such column: b"});
+    QCOMPARE(FFixture->ObjectPages().size(), 1);
+    QVERIFY(!tree->Tree()->isExpanded(view));
 }
 
 QTEST_MAIN(TestTableDataPage)

@@ -389,17 +389,19 @@ void TestTreeFrame::firstExpansionConnectsOnceAndQueriesOnce() {
 void TestTreeFrame::doubleClick_data() {
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("expanded"); // the double click also expands a node that has children
     // clang-format off
-    QTest::newRow("table") << QStringList{"Tables (2)", "t1"} << "t1";
-    QTest::newRow("folder") << QStringList{"Tables (2)"} << "";
-    QTest::newRow("root: a level without action") << QStringList{} << "";
-    QTest::newRow("column: a level without action") << QStringList{"Tables (2)", "t1", "name: TEXT"} << "";
+    QTest::newRow("table") << QStringList{"Tables (2)", "t1"} << "t1" << true;
+    QTest::newRow("folder") << QStringList{"Tables (2)"} << "" << true;
+    QTest::newRow("root: a level without action") << QStringList{} << "" << true;
+    QTest::newRow("column: a level without action") << QStringList{"Tables (2)", "t1", "name: TEXT"} << "" << false;
     // clang-format on
 }
 
 void TestTreeFrame::doubleClick() {
     QFETCH(QStringList, path);
     QFETCH(QString, requested);
+    QFETCH(bool, expanded);
     const QString a = MakeDatabase("a.db3");
     Start({a});
     path.prepend(a);
@@ -412,6 +414,7 @@ void TestTreeFrame::doubleClick() {
     QTreeView* tree = FFrame->Tree();
     DoubleClick(tree, node);
     QCOMPARE(tree->currentIndex(), node);
+    QCOMPARE(tree->isExpanded(node), expanded);
     const QVariantList requests = FBus->Of("request.frame");
     if (requested.isEmpty()) {
         QVERIFY(requests.isEmpty());

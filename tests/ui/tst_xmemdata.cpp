@@ -18,8 +18,7 @@ private slots:
     void nothingToCopy();
     void longValues_data();
     void longValues();
-    void cutText_data();
-    void cutText();
+    void blobsHoldTheirSizeOnly();
     void progressCountsRows();
     void cancelKeepsPostedRows_data();
     void cancelKeepsPostedRows();
@@ -90,7 +89,7 @@ void TestXMemData::copiesFieldsAndEveryStorageClass() {
     QCOMPARE(ds.Storage(one, 2), StorageClass::Float);
     QCOMPARE(ds.AsFloat(one, 2), 1.5);
     QCOMPARE(ds.Storage(one, 3), StorageClass::Blob);
-    QCOMPARE(QByteArray(ds.Bytes(one, 3).data(), 2), QByteArray("\x00\xff", 2));
+    QCOMPARE(ds.BlobSize(one, 3), 2);
 
     for (int field = 1; field < 5; ++field)
         QVERIFY2(ds.IsNull(two, field), qPrintable(QString::number(field)));
@@ -98,7 +97,7 @@ void TestXMemData::copiesFieldsAndEveryStorageClass() {
     QCOMPARE(ds.Storage(largest, 1), StorageClass::Text); // an empty text is not NULL
     QCOMPARE(ds.Bytes(largest, 1).size(), 0u);
     QCOMPARE(ds.Storage(largest, 3), StorageClass::Blob);
-    QCOMPARE(ds.Bytes(largest, 3).size(), 0u);
+    QCOMPARE(ds.BlobSize(largest, 3), 0);
     QCOMPARE(ds.DisplayText(largest, 2), QString("-0.25"));
 
     QCOMPARE(ds.DisplayText(smallest, 2), QString("1.0e+300"));
@@ -159,7 +158,7 @@ void TestXMemData::longValues_data() {
     QTest::newRow("2000 characters")         << "select replace(hex(zeroblob(2000)), '00', 'a')"                      << 1024 << "aa";
     QTest::newRow("2000 two-byte letters")   << "select replace(hex(zeroblob(2000)), '00', 'é')"                      << 1024 << "éé";
     QTest::newRow("pair on the boundary")    << "select 'x' || replace(hex(zeroblob(600)), '00', char(128512))"       << 1023 << "\U0001F600";
-    QTest::newRow("blob column keeps bytes") << "select cast(replace(hex(zeroblob(1500)), '00', 'bb') as blob) as data" << 3000 << "bb";
+    QTest::newRow("text in a blob column")   << "create temp table long_text(data blob); insert into long_text values (replace(hex(zeroblob(2000)), '00', 'b')); select data from long_text" << 1024 << "bb";
     // clang-format on
 }
 
@@ -170,30 +169,27 @@ void TestXMemData::longValues() {
     auto src = Query(sql);
     MemTable ds;
     CopyDataSet(ds, src.get());
-    const QString held =
-        ds.Storage(0, 0) == StorageClass::Blob ? QString(ds.Bytes(0, 0).size(), 'b') : ds.DisplayText(0, 0);
+    const QString held = ds.DisplayText(0, 0);
     QCOMPARE(held.size(), heldChars);
     QVERIFY(held.endsWith(lastChars));
 }
 
-void TestXMemData::cutText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("max");
-    QTest::addColumn<QString>("cut");
-    // clang-format off
-    QTest::newRow("short")          << "abc"                 << 5 << "abc";
-    QTest::newRow("exact")          << "abcde"               << 5 << "abcde";
-    QTest::newRow("long")           << "abcdefg"             << 5 << "abcde";
-    QTest::newRow("pair inside")    << "ab\U0001F600cd"      << 4 << "ab\U0001F600";
-    QTest::newRow("pair cut apart") << "abc\U0001F600"       << 4 << "abc";
-    // clang-format on
-}
-
-void TestXMemData::cutText() {
-    QFETCH(QString, text);
-    QFETCH(int, max);
-    QFETCH(QString, cut);
-    QCOMPARE(CutText(text, max), cut);
+// A table of pictures: the copy holds that each value is a blob and its size, not its bytes, which the grid
+// never shows and the copy to the clipboard refuses.
+void TestXMemData::blobsHoldTheirSizeOnly() {
+    const qint64 megabyte = 1024 * 1024;
+    auto src = Query(QString("with recursive n(x) as (select 1 union all select x + 1 from n where x < 20) "
+                             "select x, zeroblob(%1 + x) as picture from n")
+                         .arg(megabyte));
+    MemTable ds;
+    CopyDataSet(ds, src.get());
+    QCOMPARE(ds.RecordCount(), 20);
+    QVERIFY2(ds.AllocatedBytes() < std::size_t(megabyte), qPrintable(QString::number(ds.AllocatedBytes())));
+    for (int row = 0; row < 20; ++row) {
+        QCOMPARE(ds.Storage(row, 1), StorageClass::Blob);
+        QCOMPARE(ds.BlobSize(row, 1), megabyte + row + 1);
+    }
+    QCOMPARE(ds.DisplayText(19, 1), QString("(BLOB)"));
 }
 
 void TestXMemData::progressCountsRows() {

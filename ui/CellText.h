@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// How the grids show a value in one cell, apart from the value that copying takes.
+
+// The first MaxChars characters of Text; a pair of surrogates is never cut in half.
+QString CutText(const QString& Text, int MaxChars);
+
+// The mark a cell shows in place of a line break.
+inline constexpr char16_t LineBreakMark = u'\u21B5'; // ↵
+
+// The first MaxChars characters of Text (all of them when MaxChars is negative; a pair of surrogates is
+// never cut in half) on one line, as a grid cell shows them: each line break (CR LF, CR, LF, vertical tab,
+// form feed, next line, line and paragraph separator) becomes LineBreakMark and each tab a space, so a cell
+// of several lines shows all of them instead of its first line alone.
+QString OneLineText(QString Text, int MaxChars = -1);
