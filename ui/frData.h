@@ -1,58 +1,18 @@
 #pragma once
 
-#include "platform/MemTable.h"
+#include "ui/DataGridModel.h"
 
-#include <QAbstractTableModel>
-#include <QFlags>
 #include <QPalette>
 #include <QWidget>
-#include <memory>
 
 class QAction;
 class QMenu;
 class QTableView;
 class SqliteDataSet;
 
-enum class TDataOptionsType : unsigned {
-    dotShowNull = 1u << 0, // NULL values read "{null}" in grey
-};
-Q_DECLARE_FLAGS(TDataOptions, TDataOptionsType)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDataOptions)
-
-// The grid's model over an in-memory copy of a dataset: column 0 is the row number "NN" (the row's number
-// from 1 plus the offset), then one column per field. Texts show at most 255 characters.
 // Enables a widget of a page that follows its connection, or disables it and greys its background (the
 // palette's Role) while the connection is closed.
 void ShowConnected(QWidget* Widget, QPalette::ColorRole Role, bool Connected);
-
-class TDataGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit TDataGridModel(QObject* parent = nullptr);
-    ~TDataGridModel() override;
-
-    // Shows a new copy, whole; null shows no columns at all. A copy that is not open shows only "NN".
-    void Reset(std::unique_ptr<MemTable> Data, qint64 Offset);
-    const MemTable* Data() const noexcept { return FData.get(); }
-    qint64 Offset() const noexcept { return FOffset; }
-
-    void SetShowNull(bool value);
-    bool ShowNull() const noexcept { return FShowNull; }
-
-    // The text of a row's "NN" cell.
-    QString RowNumberText(int row) const;
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    std::unique_ptr<MemTable> FData;
-    qint64 FOffset = 0;
-    bool FShowNull = false;
-};
 
 // The result grid: shows the rows of a dataset from a copy of its own, so the caller may free the dataset
 // once Open returns. Each row starts with its number ("NN", a column that stays in place when the others
@@ -69,7 +29,8 @@ public:
     // loaded so far. A failure of the dataset reaches the caller and leaves the grid empty.
     void Open(SqliteDataSet* Dataset, qint64 Offset);
 
-    TDataOptions Options() const noexcept { return FOptions; }
+    // The model's options: the grid keeps no copy of them.
+    TDataOptions Options() const noexcept { return FModel->Options(); }
     void SetOptions(TDataOptions Value);
     // The copy shown; null before the first Open.
     const MemTable* Data() const noexcept;
@@ -93,5 +54,4 @@ private:
     static void LoadProgress(qsizetype RecNo, bool& Cancel);
 
     TDataGridModel* FModel = nullptr;
-    TDataOptions FOptions;
 };
