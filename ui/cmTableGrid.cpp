@@ -1,7 +1,6 @@
 #include "ui/cmTableGrid.h"
 
 #include "platform/Skins.h"
-#include "ui/CellText.h"
 #include "ui/vtSpTBX.h"
 
 #include <QApplication>
@@ -12,8 +11,6 @@
 
 namespace {
 
-// The light blue band of the row numbers.
-const QColor RowNumberColour(224, 236, 254);
 // The check box of a Boolean cell.
 constexpr int CheckBoxSize = 16;
 
@@ -57,87 +54,17 @@ public:
 
 } // namespace
 
-QString BoolText(bool Value) {
-    return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// --- TTableGridModel --------------------------------------------------------------------------------------
-
-TTableGridModel::TTableGridModel(TCellText CellText, QObject* Parent)
-    : QAbstractTableModel(Parent), FCellText(std::move(CellText)) {}
-
-TTableGridModel::~TTableGridModel() = default;
-
-TDataColumn& TTableGridModel::AddColumn(TColumnType ColumnType, const QString& Caption) {
-    const int index = int(FColumns.size());
-    beginInsertColumns(QModelIndex(), index, index);
-    FColumns.push_back(TDataColumn{Caption, ColumnType, 0});
-    endInsertColumns();
-    return FColumns.back();
-}
-
-void TTableGridModel::SetRowCount(int Count) {
-    beginResetModel();
-    FRowCount = Count;
-    endResetModel();
-}
-
-int TTableGridModel::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : FRowCount;
-}
-
-int TTableGridModel::columnCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : int(FColumns.size());
-}
-
-QVariant TTableGridModel::data(const QModelIndex& Index, int Role) const {
-    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const TDataColumn& column = Column(Index.column());
-    switch (Role) {
-    case Qt::DisplayRole:
-        return Index.column() == 0 ? QString::number(Index.row() + 1)
-                                   : OneLineText(FCellText(Index.row(), Index.column()));
-    case Qt::TextAlignmentRole:
-        return column.ColumnType == ctInteger ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    case Qt::BackgroundRole:
-        return Index.column() == 0 ? QVariant(RowNumberColour) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant TTableGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Section < 0 || Section >= int(FColumns.size())) return {};
-    if (Role == Qt::DisplayRole) return Column(Section).Caption;
-    return {};
-}
-
-Qt::ItemFlags TTableGridModel::flags(const QModelIndex& Index) const {
-    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
 // --- TDataGrid --------------------------------------------------------------------------------------------
 
-TDataGrid::TDataGrid(TTableGridModel* Model, QWidget* Parent) : QTableView(Parent), FModel(Model) {
+TDataGrid::TDataGrid(TTableGridModel* Model, QWidget* Parent) : VerticalGridView(Parent), FModel(Model) {
     FModel->setParent(this);
     setModel(FModel);
-    setFrameShape(QFrame::NoFrame);
-    setShowGrid(false);
     setWordWrap(false);
     setEditTriggers(NoEditTriggers);
-    setSelectionBehavior(SelectRows);
-    setSelectionMode(SingleSelection);
     setTabKeyNavigation(false);
     viewport()->setAttribute(Qt::WA_Hover);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    QHeaderView* header = horizontalHeader();
-    header->setSectionsMovable(false);
-    header->setSectionsClickable(false);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setStretchLastSection(false);
     AddColumn(ctInteger, QStringLiteral("NN"));
 }
 
@@ -149,21 +76,6 @@ TDataColumn& TDataGrid::AddColumn(TColumnType ColumnType, const QString& Caption
                                              index == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
     if (ColumnType == ctBoolean) setItemDelegateForColumn(index, new BooleanCellDelegate(this));
     return column;
-}
-
-void TDataGrid::paintEvent(QPaintEvent* Event) {
-    QTableView::paintEvent(Event);
-    // Vertical grid lines only, down to the last row.
-    const int rows = FModel->rowCount();
-    if (rows == 0) return;
-    const int bottom = rowViewportPosition(rows - 1) + rowHeight(rows - 1) - 1;
-    QPainter painter(viewport());
-    painter.setPen(QColor::fromRgb(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this))));
-    for (int column = 0; column < FModel->columnCount(); ++column) {
-        const int right = columnViewportPosition(column) + columnWidth(column) - 1;
-        painter.drawLine(right, 0, right, bottom);
-    }
 }
 
 QModelIndex TDataGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {

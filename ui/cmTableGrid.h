@@ -1,61 +1,21 @@
 #pragma once
 
+#include "database/DBConnectProp.h"
+#include "ui/GridLook.h"
 #include "ui/RedrawLock.h"
+#include "ui/TableGridModel.h"
 #include "ui/cmTableFrame.h"
 
-#include <QAbstractTableModel>
-#include <QTableView>
-#include <functional>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <vector>
-
-// The kind of a grid column: plain text, a Boolean ("1" or "0", drawn as a check box), or a number
-// (aligned to the right).
-enum TColumnType { ctString, ctBoolean, ctInteger };
-
-// One column of a schema grid.
-struct TDataColumn {
-    QString Caption;
-    TColumnType ColumnType = ctString;
-    // The page's own number for the column (the column pages keep the column's table tag here).
-    int Tag = 0;
-};
-
-// The rows of a schema grid: row numbers in column 0, the other cells' texts asked of the page while
-// painting, so the grid keeps no copy of the records. Read-only.
-class TTableGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    // The text of a data cell: row from 0, column from 1.
-    using TCellText = std::function<QString(int Row, int Column)>;
-
-    explicit TTableGridModel(TCellText CellText, QObject* Parent = nullptr);
-    ~TTableGridModel() override;
-
-    // Appends a column; only while the grid has no rows.
-    TDataColumn& AddColumn(TColumnType ColumnType, const QString& Caption);
-    const TDataColumn& Column(int Index) const { return FColumns.at(size_t(Index)); }
-
-    // Shows Count rows; the page's records must stay until the next SetRowCount.
-    void SetRowCount(int Count);
-
-    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
-    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& Index) const override;
-
-private:
-    TCellText FCellText;
-    std::vector<TDataColumn> FColumns;
-    int FRowCount = 0;
-};
 
 // The read-only grid of a schema page: a row-number column "NN" on a light blue band that can neither be
 // resized, moved nor focused, then the page's columns; vertical grid lines only; rows selected over their
 // full width while the focus moves from cell to cell. Boolean cells show a check box in the current skin,
 // centred, which only displays.
-class TDataGrid : public QTableView {
+class TDataGrid : public VerticalGridView {
     Q_OBJECT
 public:
     explicit TDataGrid(TTableGridModel* Model, QWidget* Parent = nullptr);
@@ -65,7 +25,6 @@ public:
     TDataColumn& AddColumn(TColumnType ColumnType, const QString& Caption);
 
 protected:
-    void paintEvent(QPaintEvent* Event) override;
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
 
@@ -74,10 +33,6 @@ private:
 };
 
 // The base of the schema grid pages: a grid of the page's list, one row per record.
-//
-// A page's constructor calls CreateColumns (virtual calls reach the page itself only once its own
-// constructor runs); DoRefresh frees the old list, asks the connection for the new one and shows it with
-// ShowRows.
 class TCommonTableGridFrame : public TCommonTableFrame {
     Q_OBJECT
 public:
@@ -89,27 +44,65 @@ public:
     TDataColumn& AddColumn(TColumnType ColumnType, const QString& Caption);
 
 protected:
-    // Adds the page's columns.
-    virtual void CreateColumns() = 0;
     // The text of a data cell: row from 0, column from 1.
     virtual QString GetCellText(int Row, int Column) = 0;
 
-    // Replaces the page's list by the one Fetch returns and shows one row per record, the grid kept from
-    // repainting meanwhile. The old list goes first; when Fetch fails the page keeps no list, the grid
-    // shows no rows and the error propagates. The first row is focused when FocusFirst is set.
-    template <class TList, class TFetch>
-    void Reload(std::unique_ptr<TList>& List, TFetch Fetch, bool FocusFirst) {
-        const RedrawLock lock(View);
-        ClearRows();
-        List.reset();
-        List = Fetch();
-        ShowRows(int(List->Count()), FocusFirst);
-    }
-
-private:
+    // The grid without rows, while the page has no list.
     void ClearRows();
+    // Shows Count rows, the columns fitted to them; the first row is focused when FocusFirst is set.
     void ShowRows(int Count, bool FocusFirst);
 };
 
-// "1" or "0", the text of a Boolean cell.
-QString BoolText(bool Value);
+// One column of a schema page after "NN": its kind, its caption and the text it shows for a record.
+template <class TRecord> struct TGridColumn {
+    TColumnType ColumnType;
+    const char* Caption;
+    QString (*Text)(const TRecord& Record);
+};
+
+// A schema page described by what it shows: the connection's list for the page's table (Fetch), and a
+// table of columns, each giving the text of a record. The page's grid gets those columns when it is made
+// and a row per record of the list at each DoRefresh.
+template <class TList> class TSchemaGridFrame : public TCommonTableGridFrame {
+public:
+    using TRecord = std::remove_pointer_t<decltype(std::declval<const TList&>().GetItem(0))>;
+    using TColumn = TGridColumn<TRecord>;
+    using TFetch = std::unique_ptr<TList> (TDBConnectProperties::*)(const QString& Table);
+
+    // Replaces the page's list by a new one from the connection and shows it, the grid kept from repainting
+    // meanwhile. The old list goes first; when the request fails the page keeps no list, the grid shows no
+    // rows and the error propagates.
+    void DoRefresh() override {
+        const RedrawLock lock(View);
+        ClearRows();
+        FList.reset();
+        FList = (*Properties().*FFetch)(TableName());
+        ShowRows(int(FList->Count()), FFocusFirst);
+    }
+
+protected:
+    // FocusFirst: whether a load focuses the first row.
+    TSchemaGridFrame(QWidget* AOwner, TFetch Fetch, std::span<const TColumn> Columns, bool FocusFirst = true)
+        : TCommonTableGridFrame(AOwner), FFetch(Fetch), FColumns(Columns.begin(), Columns.end()),
+          FFocusFirst(FocusFirst) {
+        CreateColumns();
+    }
+
+    // The record a row shows.
+    const TRecord& Record(int Row) const { return *FList->GetItem(Row); }
+
+    QString GetCellText(int Row, int Column) override {
+        return FColumns[size_t(Column - 1)].Text(Record(Row));
+    }
+
+private:
+    void CreateColumns() {
+        for (const TColumn& column : FColumns)
+            AddColumn(column.ColumnType, QString::fromLatin1(column.Caption));
+    }
+
+    TFetch FFetch;
+    std::vector<TColumn> FColumns;
+    bool FFocusFirst;
+    std::unique_ptr<TList> FList;
+};

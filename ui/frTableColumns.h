@@ -6,6 +6,6 @@
 class TTableColumnsFrame final : public TCommonTableColumnsFrame {
     Q_OBJECT
 public:
-    explicit TTableColumnsFrame(QWidget* AOwner) : TCommonTableColumnsFrame(AOwner) { CreateColumns(); }
-    std::uint8_t ColumnMask() const override { return 250; } // tags 1, 3, 4, 5, 6, 7
+    explicit TTableColumnsFrame(QWidget* AOwner)
+        : TCommonTableColumnsFrame(AOwner, 250) {} // tags 1, 3, 4, 5, 6, 7
 };

@@ -1,35 +1,20 @@
 #include "ui/frTableForeignKeys.h"
 
-TTableForeignKeysFrame::TTableForeignKeysFrame(QWidget* AOwner) : TCommonTableGridFrame(AOwner) {
-    CreateColumns();
-}
+namespace {
+
+// clang-format off
+const TGridColumn<TDBForeignKey> ForeignKeyColumns[] = {
+    {ctString, "Columns",         [](const TDBForeignKey& key) { return key.Columns; }},
+    {ctString, "Foreign table",   [](const TDBForeignKey& key) { return key.ForeignTable; }},
+    {ctString, "Foreign columns", [](const TDBForeignKey& key) { return key.ForeignColumns; }},
+    {ctString, "Update rule",     [](const TDBForeignKey& key) { return key.UpdateRule; }},
+    {ctString, "Delete rule",     [](const TDBForeignKey& key) { return key.DeleteRule; }},
+};
+// clang-format on
+
+} // namespace
+
+TTableForeignKeysFrame::TTableForeignKeysFrame(QWidget* AOwner)
+    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetForeignKeys, ForeignKeyColumns) {}
 
 TTableForeignKeysFrame::~TTableForeignKeysFrame() = default;
-
-void TTableForeignKeysFrame::CreateColumns() {
-    for (const char* caption : {"Columns", "Foreign table", "Foreign columns", "Update rule", "Delete rule"})
-        AddColumn(ctString, QString::fromLatin1(caption));
-}
-
-QString TTableForeignKeysFrame::GetCellText(int Row, int Column) {
-    const TDBForeignKey& key = *FKeys->GetItem(Row);
-    switch (Column) {
-    case 1:
-        return key.Columns;
-    case 2:
-        return key.ForeignTable;
-    case 3:
-        return key.ForeignColumns;
-    case 4:
-        return key.UpdateRule;
-    case 5:
-        return key.DeleteRule;
-    default:
-        return {};
-    }
-}
-
-void TTableForeignKeysFrame::DoRefresh() {
-    Reload(
-        FKeys, [this] { return Properties()->GetForeignKeys(TableName()); }, true);
-}

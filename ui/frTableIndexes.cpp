@@ -1,10 +1,6 @@
 #include "ui/frTableIndexes.h"
 
-TTableIndexesFrame::TTableIndexesFrame(QWidget* AOwner) : TCommonTableGridFrame(AOwner) {
-    CreateColumns();
-}
-
-TTableIndexesFrame::~TTableIndexesFrame() = default;
+#include <QStringList>
 
 QString JoinIndexColumns(const TDBIndex& Index) {
     QStringList fields;
@@ -13,35 +9,19 @@ QString JoinIndexColumns(const TDBIndex& Index) {
     return fields.join(u',');
 }
 
-void TTableIndexesFrame::CreateColumns() {
-    AddColumn(ctString, QStringLiteral("Name"));
-    AddColumn(ctString, QStringLiteral("Columns"));
-    AddColumn(ctBoolean, QStringLiteral("Unique"));
-}
+namespace {
 
-QString TTableIndexesFrame::GetCellText(int Row, int Column) {
-    const TDBIndex& index = *FIndexes->GetItem(Row);
-    switch (Column) {
-    case 1:
-        return index.Name;
-    case 2:
-        return FColumnNames.value(Row);
-    case 3:
-        return BoolText(index.IsUnique);
-    default:
-        return {};
-    }
-}
+// clang-format off
+const TGridColumn<TDBIndex> IndexColumns[] = {
+    {ctString,  "Name",    [](const TDBIndex& index) { return index.Name; }},
+    {ctString,  "Columns", JoinIndexColumns},
+    {ctBoolean, "Unique",  [](const TDBIndex& index) { return BoolText(index.IsUnique); }},
+};
+// clang-format on
 
-void TTableIndexesFrame::DoRefresh() {
-    FColumnNames.clear();
-    Reload(
-        FIndexes,
-        [this] {
-            std::unique_ptr<TDBIndexList> indexes = Properties()->GetIndexes(TableName());
-            for (qsizetype i = 0; i < indexes->Count(); ++i)
-                FColumnNames << JoinIndexColumns(*indexes->GetItem(i));
-            return indexes;
-        },
-        false);
-}
+} // namespace
+
+TTableIndexesFrame::TTableIndexesFrame(QWidget* AOwner)
+    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetIndexes, IndexColumns, false) {}
+
+TTableIndexesFrame::~TTableIndexesFrame() = default;

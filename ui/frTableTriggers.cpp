@@ -12,36 +12,35 @@ namespace {
 constexpr int GridStretch = 1;
 constexpr int EditorStretch = 2;
 
+// The text of an enumeration value from its texts in value order; empty for a value outside them.
+template <std::size_t N> QString EnumText(const char* const (&Texts)[N], int Value) {
+    return Value >= 0 && std::size_t(Value) < N ? QString::fromLatin1(Texts[Value]) : QString();
+}
+
+// clang-format off
+const TGridColumn<TDBTrigger> TriggerColumns[] = {
+    {ctString,  "Name",         [](const TDBTrigger& trigger) { return trigger.Name; }},
+    {ctString,  "Event",        [](const TDBTrigger& trigger) { return TriggerEventText(trigger.Event); }},
+    {ctString,  "Type",         [](const TDBTrigger& trigger) { return TriggerTypeText(trigger.TriggerType); }},
+    {ctBoolean, "For each row", [](const TDBTrigger& trigger) { return BoolText(trigger.EachRow); }},
+};
+// clang-format on
+
 } // namespace
 
 QString TriggerEventText(TDBTriggerEvent Event) {
-    switch (Event) {
-    case teInsert:
-        return QStringLiteral("Insert");
-    case teUpdate:
-        return QStringLiteral("Update");
-    case teDelete:
-        return QStringLiteral("Delete");
-    default:
-        return {};
-    }
+    static const char* const Texts[] = {"", "Insert", "Update", "Delete"}; // from teUnknown
+    return EnumText(Texts, Event);
 }
 
 QString TriggerTypeText(TDBTriggerType Type) {
-    switch (Type) {
-    case ttBefore:
-        return QStringLiteral("Before");
-    case ttAfter:
-        return QStringLiteral("After");
-    case ttInsteadOf:
-        return QStringLiteral("Instead Of");
-    default:
-        return {};
-    }
+    static const char* const Texts[] = {"", "Before", "After", "Instead Of"}; // from ttUnknown
+    return EnumText(Texts, Type);
 }
 
 TTableTriggersFrame::TTableTriggersFrame(QWidget* AOwner)
-    : TCommonTableGridFrame(AOwner), sp1(new QSplitter(Qt::Vertical, this)), Editor(new TSQLEditorFrame) {
+    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetTriggers, TriggerColumns),
+      sp1(new QSplitter(Qt::Vertical, this)), Editor(new TSQLEditorFrame) {
     sp1->setObjectName(QStringLiteral("sp1"));
     sp1->setHandleWidth(5);
     sp1->setChildrenCollapsible(false);
@@ -52,48 +51,24 @@ TTableTriggersFrame::TTableTriggersFrame(QWidget* AOwner)
     sp1->setStretchFactor(0, GridStretch);
     sp1->setStretchFactor(1, EditorStretch);
     layout()->addWidget(sp1);
-    CreateColumns();
     connect(View->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current) { AppErrors::Guard([&] { ViewFocusChanged(Current); }); });
 }
 
 TTableTriggersFrame::~TTableTriggersFrame() = default;
 
-void TTableTriggersFrame::CreateColumns() {
-    AddColumn(ctString, QStringLiteral("Name"));
-    AddColumn(ctString, QStringLiteral("Event"));
-    AddColumn(ctString, QStringLiteral("Type"));
-    AddColumn(ctBoolean, QStringLiteral("For each row"));
-}
-
-QString TTableTriggersFrame::GetCellText(int Row, int Column) {
-    const TDBTrigger& trigger = *FTriggers->GetItem(Row);
-    switch (Column) {
-    case 1:
-        return trigger.Name;
-    case 2:
-        return TriggerEventText(trigger.Event);
-    case 3:
-        return TriggerTypeText(trigger.TriggerType);
-    case 4:
-        return BoolText(trigger.EachRow);
-    default:
-        return {};
-    }
-}
-
 void TTableTriggersFrame::Init() {
     Editor->SetProperties(Properties());
 }
 
 void TTableTriggersFrame::DoRefresh() {
+    // The load focuses the first row, whose text then shows even when it was shown before.
     FLastNode = -1;
-    Reload(
-        FTriggers, [this] { return Properties()->GetTriggers(TableName()); }, true);
+    TSchemaGridFrame::DoRefresh();
 }
 
 void TTableTriggersFrame::ViewFocusChanged(const QModelIndex& Current) {
     if (!Current.isValid() || Current.row() == FLastNode) return;
     FLastNode = Current.row();
-    Editor->SetSQL(FTriggers->GetItem(FLastNode)->SQL);
+    Editor->SetSQL(Record(FLastNode).SQL);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/DBConnectProp.h"
 #include "ui/cmTableGrid.h"
 
 class QSplitter;
@@ -9,7 +8,7 @@ class TSQLEditorFrame;
 // The triggers of a table ("TableTriggers"): Name, Event, Type, For each row; below the grid, behind a
 // splitter, the SQL text of the focused trigger in an editable editor (what is typed there is kept only
 // until another trigger is focused).
-class TTableTriggersFrame final : public TCommonTableGridFrame {
+class TTableTriggersFrame final : public TSchemaGridFrame<TDBTriggerList> {
     Q_OBJECT
 public:
     explicit TTableTriggersFrame(QWidget* AOwner);
@@ -22,14 +21,9 @@ public:
     QSplitter* sp1;
     TSQLEditorFrame* Editor;
 
-protected:
-    void CreateColumns() override;
-    QString GetCellText(int Row, int Column) override;
-
 private:
     void ViewFocusChanged(const QModelIndex& Current);
 
-    std::unique_ptr<TDBTriggerList> FTriggers;
     // The row whose trigger the editor shows; -1 for none.
     int FLastNode = -1;
 };

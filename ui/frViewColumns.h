@@ -6,6 +6,5 @@
 class TViewColumnsFrame final : public TCommonTableColumnsFrame {
     Q_OBJECT
 public:
-    explicit TViewColumnsFrame(QWidget* AOwner) : TCommonTableColumnsFrame(AOwner) { CreateColumns(); }
-    std::uint8_t ColumnMask() const override { return 14; } // tags 1, 2, 3
+    explicit TViewColumnsFrame(QWidget* AOwner) : TCommonTableColumnsFrame(AOwner, 14) {} // tags 1, 2, 3
 };
