@@ -7,6 +7,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MessageBusIntf.h"
+#include "foundation/TextKit.h"
 #include "foundation/xUtils.h"
 #include "platform/ModalRunner.h"
 #include "ui/SQLTextArea.h"
@@ -30,7 +31,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -43,13 +43,6 @@ constexpr int HistoryMinHeight = 16;
 constexpr int GridHeight = 204;
 constexpr int SplitterWidth = 5;
 constexpr int StatusbarHeight = 25;
-
-// Empty once white space and control characters are taken off both ends.
-bool IsBlank(const QString& Text) {
-    return std::all_of(Text.begin(), Text.end(), [](QChar c) {
-        return c.unicode() <= u' ' || c.isSpace() || c.category() == QChar::Other_Control;
-    });
-}
 
 QIcon SQLEditIcon(const QString& Name) {
     return ProjectData ? ProjectData->ilSQLEdit.IconOf(Name) : QIcon();
@@ -272,7 +265,8 @@ void TSQLEditFrame::miShowNullClick() {
 }
 
 void TSQLEditFrame::ExecuteSQL(const QString& SQL) {
-    if (IsBlank(SQL)) return;
+    // Blank by the same rule that trims the history's lines.
+    if (TextKit::TrimControls(SQL).isEmpty()) return;
     Assert(Properties() != nullptr, QStringLiteral("Properties is nil"), "frSQLEdit");
     HistoryFrame->Add(SQL);
 
