@@ -9,11 +9,12 @@ class QStatusBar;
 class QToolBar;
 class TDataFrame;
 
-// The rows of a table or view ("TableData"), a hundred at a time: the rows are counted once, when the page
-// is set up, and each page of rows is read on its own ("select * from <name> limit 100 offset <start>"),
-// so moving between pages never reads the table as a whole. The status bar shows which rows are shown of
-// how many ("101 - 200 / 250") and pages with "First", "Prev", "Next" and "Last"; "Refresh" (F5) reads the
-// page shown again.
+// The rows of a table or view ("TableData"), a hundred at a time: the rows are counted when the page is
+// set up and again at each "Refresh", and each page of rows is read on its own ("select * from <name>
+// limit 100 offset <start>"), so moving between pages never reads the table as a whole. The status bar
+// shows which rows are shown of how many ("101 - 200 / 250") and pages with "First", "Prev", "Next" and
+// "Last"; "Refresh" (F5) counts the rows again and reads the page shown again (the last page when the
+// table has shrunk below it).
 class TTableDataFrame final : public TCommonTableFrame {
     Q_OBJECT
 public:
