@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
-VerticalGridView::VerticalGridView(QWidget* Parent) : QTableView(Parent) {
+VerticalGridView::VerticalGridView(QWidget* parent) : QTableView(parent) {
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setSelectionBehavior(SelectRows);
@@ -15,8 +15,8 @@ VerticalGridView::VerticalGridView(QWidget* Parent) : QTableView(Parent) {
     horizontalHeader()->setSectionsClickable(false);
 }
 
-void VerticalGridView::paintEvent(QPaintEvent* Event) {
-    QTableView::paintEvent(Event);
+void VerticalGridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
     if (!model() || model()->rowCount() == 0) return;
     const int lastRow = model()->rowCount() - 1;
     const int bottom = qMin(viewport()->height(), rowViewportPosition(lastRow) + rowHeight(lastRow)) - 1;

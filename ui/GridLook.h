@@ -13,8 +13,8 @@ inline constexpr QRgb RowNumberColour = qRgb(224, 236, 254);
 class VerticalGridView : public QTableView {
     Q_OBJECT
 public:
-    explicit VerticalGridView(QWidget* Parent);
+    explicit VerticalGridView(QWidget* parent);
 
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-ResultGridView::ResultGridView(QWidget* Parent, int FitRows)
-    : VerticalGridView(Parent), FFixed(new VerticalGridView(this)), FFitRows(FitRows) {
+ResultGridView::ResultGridView(QWidget* parent, int fitRows)
+    : VerticalGridView(parent), FFixed(new VerticalGridView(this)), FFitRows(fitRows) {
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
     horizontalHeader()->setSectionsMovable(true);
@@ -32,35 +32,35 @@ ResultGridView::ResultGridView(QWidget* Parent, int FitRows)
             &QAbstractSlider::setValue);
 }
 
-void ResultGridView::setModel(QAbstractItemModel* Model) {
-    VerticalGridView::setModel(Model);
-    FFixed->setModel(Model);
+void ResultGridView::setModel(QAbstractItemModel* model) {
+    VerticalGridView::setModel(model);
+    FFixed->setModel(model);
     FFixed->setSelectionModel(selectionModel());
-    connect(Model, &QAbstractItemModel::modelReset, this, &ResultGridView::ShowFixedColumnOnly);
+    connect(model, &QAbstractItemModel::modelReset, this, &ResultGridView::ShowFixedColumnOnly);
     ShowFixedColumnOnly();
 }
 
 // Keeps a cell that the cursor moves to out from under the fixed column.
-QModelIndex ResultGridView::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
-    const QModelIndex current = VerticalGridView::moveCursor(Action, Modifiers);
-    if (Action == MoveLeft && current.column() > 0) {
+QModelIndex ResultGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = VerticalGridView::moveCursor(action, modifiers);
+    if (action == MoveLeft && current.column() > 0) {
         const int hidden = FixedWidth() - visualRect(current).left();
         if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
     }
     return current;
 }
 
-// A column is fitted to every row of a grid of up to FitRows rows and, of a larger one, to as many rows at
+// A column is fitted to every row of a grid of up to fitRows rows and, of a larger one, to as many rows at
 // each end: the row numbers and the values that grow with them are widest in the last rows, and reading
 // every row of a large result would take long.
-int ResultGridView::sizeHintForColumn(int Column) const {
-    if (!model() || Column < 0 || Column >= model()->columnCount()) return -1;
+int ResultGridView::sizeHintForColumn(int column) const {
+    if (!model() || column < 0 || column >= model()->columnCount()) return -1;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     int hint = 0;
     const auto weigh = [&](int first, int last) {
         for (int row = first; row < last; ++row) {
-            const QModelIndex index = model()->index(row, Column);
+            const QModelIndex index = model()->index(row, column);
             hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
         }
     };
@@ -70,24 +70,24 @@ int ResultGridView::sizeHintForColumn(int Column) const {
     return hint;
 }
 
-void ResultGridView::scrollTo(const QModelIndex& Index, ScrollHint Hint) {
+void ResultGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     // The fixed column is always in sight: only the rows scroll to it.
     const int sideways = horizontalScrollBar()->value();
-    VerticalGridView::scrollTo(Index, Hint);
-    if (Index.column() == 0) horizontalScrollBar()->setValue(sideways);
+    VerticalGridView::scrollTo(index, hint);
+    if (index.column() == 0) horizontalScrollBar()->setValue(sideways);
 }
 
-void ResultGridView::keyPressEvent(QKeyEvent* Event) {
-    if (Event->matches(QKeySequence::Copy) && OnCopy) {
+void ResultGridView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && OnCopy) {
         OnCopy();
-        Event->accept();
+        event->accept();
         return;
     }
-    VerticalGridView::keyPressEvent(Event);
+    VerticalGridView::keyPressEvent(event);
 }
 
-void ResultGridView::resizeEvent(QResizeEvent* Event) {
-    VerticalGridView::resizeEvent(Event);
+void ResultGridView::resizeEvent(QResizeEvent* event) {
+    VerticalGridView::resizeEvent(event);
     UpdateFixedGeometry();
 }
 

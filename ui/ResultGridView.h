@@ -10,22 +10,22 @@
 class ResultGridView : public VerticalGridView {
     Q_OBJECT
 public:
-    // FitRows: fitting a column to its contents reads at most this many rows at each end of the grid.
-    ResultGridView(QWidget* Parent, int FitRows);
+    // fitRows: fitting a column to its contents reads at most this many rows at each end of the grid.
+    ResultGridView(QWidget* parent, int fitRows);
 
     // The view laid over the first column.
     QTableView* Fixed() const { return FFixed; }
     // Runs on the copy key in place of the view's own copy, which would take the shown text.
     std::function<void()> OnCopy;
 
-    void setModel(QAbstractItemModel* Model) override;
-    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
-    int sizeHintForColumn(int Column) const override;
-    void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
+    void setModel(QAbstractItemModel* model) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int sizeHintForColumn(int column) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
 private:

@@ -60,7 +60,7 @@ template <class TRecord> struct TGridColumn {
     QString (*Text)(const TRecord& Record);
 };
 
-// A schema page described by what it shows: the connection's list for the page's table (Fetch), and a
+// A schema page described by what it shows: the connection's list for the page's table (fetch), and a
 // table of columns, each giving the text of a record. The page's grid gets those columns when it is made
 // and a row per record of the list at each DoRefresh.
 template <class TList> class TSchemaGridFrame : public TCommonTableGridFrame {
@@ -81,10 +81,10 @@ public:
     }
 
 protected:
-    // FocusFirst: whether a load focuses the first row.
-    TSchemaGridFrame(QWidget* AOwner, TFetch Fetch, std::span<const TColumn> Columns, bool FocusFirst = true)
-        : TCommonTableGridFrame(AOwner), FFetch(Fetch), FColumns(Columns.begin(), Columns.end()),
-          FFocusFirst(FocusFirst) {
+    // focusFirst: whether a load focuses the first row.
+    TSchemaGridFrame(QWidget* AOwner, TFetch fetch, std::span<const TColumn> columns, bool focusFirst = true)
+        : TCommonTableGridFrame(AOwner), FFetch(fetch), FColumns(columns.begin(), columns.end()),
+          FFocusFirst(focusFirst) {
         CreateColumns();
     }
 

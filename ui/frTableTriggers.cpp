@@ -13,8 +13,8 @@ constexpr int GridStretch = 1;
 constexpr int EditorStretch = 2;
 
 // The text of an enumeration value from its texts in value order; empty for a value outside them.
-template <std::size_t N> QString EnumText(const char* const (&Texts)[N], int Value) {
-    return Value >= 0 && std::size_t(Value) < N ? QString::fromLatin1(Texts[Value]) : QString();
+template <std::size_t N> QString EnumText(const char* const (&texts)[N], int value) {
+    return value >= 0 && std::size_t(value) < N ? QString::fromLatin1(texts[value]) : QString();
 }
 
 // clang-format off
@@ -29,13 +29,13 @@ const TGridColumn<TDBTrigger> TriggerColumns[] = {
 } // namespace
 
 QString TriggerEventText(TDBTriggerEvent Event) {
-    static const char* const Texts[] = {"", "Insert", "Update", "Delete"}; // from teUnknown
-    return EnumText(Texts, Event);
+    static const char* const texts[] = {"", "Insert", "Update", "Delete"}; // from teUnknown
+    return EnumText(texts, Event);
 }
 
 QString TriggerTypeText(TDBTriggerType Type) {
-    static const char* const Texts[] = {"", "Before", "After", "Instead Of"}; // from ttUnknown
-    return EnumText(Texts, Type);
+    static const char* const texts[] = {"", "Before", "After", "Instead Of"}; // from ttUnknown
+    return EnumText(texts, Type);
 }
 
 TTableTriggersFrame::TTableTriggersFrame(QWidget* AOwner)
