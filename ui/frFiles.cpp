@@ -117,6 +117,33 @@ void TShellTree::mouseDoubleClickEvent(QMouseEvent* event) {
         emit leftDoubleClicked();
 }
 
+void TShellTree::setModel(QAbstractItemModel* model) {
+    if (model == this->model()) return;
+    disconnect(FLayoutAboutToChange);
+    disconnect(FLayoutChanged);
+    QTreeView::setModel(model);
+    if (!model) return;
+    FLayoutAboutToChange = connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                                   [this] { FFocusBeforeLayout = currentIndex().isValid(); });
+    FLayoutChanged = connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!FFocusBeforeLayout || currentIndex().isValid()) return;
+        FFocusBeforeLayout = false;
+        selectionModel()->clearSelection();
+        emit focusLost();
+    });
+}
+
+void TShellTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The base view would focus a neighbour (or the folder) of a removed focused row; clearing first leaves
+    // it nothing to move. A focused item below a removed row goes with it.
+    for (QModelIndex item = currentIndex(); item.isValid(); item = item.parent())
+        if (item.parent() == parent && item.row() >= start && item.row() <= end) {
+            selectionModel()->clear();
+            break;
+        }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 TFilesFrame::TFilesFrame(QWidget* AOwner) : QWidget(AOwner) {
     setObjectName(QStringLiteral("FilesFrame"));
     Assert(FileProjectData != nullptr, QStringLiteral("The file browser needs the file project module"),
@@ -247,6 +274,7 @@ void TFilesFrame::CreateTree() {
 
     connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { AppErrors::Guard([this] { TreeFocusChanged(); }); });
+    connect(Tree, &TShellTree::focusLost, this, [this] { AppErrors::Guard([this] { TreeFocusChanged(); }); });
     connect(Tree, &TShellTree::leftDoubleClicked, this,
             [this] { AppErrors::Guard([this] { TreeDblClick(); }); });
 }

@@ -54,17 +54,28 @@ private:
     Predicate FAccepts;
 };
 
-// The folder tree of the browser: reports a double click with the left button on an item.
+// The folder tree of the browser: reports a double click with the left button on an item. When the focused
+// item stops being listed, nothing is focused after it: the focus never passes to an item nobody chose.
 class TShellTree : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
 
+    void setModel(QAbstractItemModel* model) override;
+
 signals:
     void leftDoubleClicked();
+    // The focused item went away within a layout change, which the selection model does not report.
+    void focusLost();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+private:
+    QMetaObject::Connection FLayoutAboutToChange;
+    QMetaObject::Connection FLayoutChanged;
+    bool FFocusBeforeLayout = false;
 };
 
 // The file browser under the database tree: the folders and database files of the computer from "/" down,

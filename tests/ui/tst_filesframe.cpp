@@ -98,6 +98,8 @@ private slots:
     void doubleClick();
     void failedAddIsReported();
     void relistKeepsOpenFoldersOpen();
+    void hiddenFocusLeavesNothingChosen_data();
+    void hiddenFocusLeavesNothingChosen();
     void folderDatabases_data();
     void folderDatabases();
     void filterModelStaysConsistent();
@@ -532,6 +534,61 @@ void TestFilesFrame::relistKeepsOpenFoldersOpen() {
     QVERIFY(!Listed(Path("sub/notes.txt")).isValid());
     QVERIFY(FFrame->FocusedPath() != Path("sub/notes.txt"));
     QCOMPARE(FFrame->miAddDatabase->isEnabled(), QFileInfo(FFrame->FocusedPath()).isFile());
+}
+
+void TestFilesFrame::hiddenFocusLeavesNothingChosen_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("hiddenBy");
+    QTest::addColumn<QString>("neighbour"); // a database file shown beside the target afterwards
+    // clang-format off
+    QTest::newRow("text file, Show all off")             << "sub/notes.txt"     << "showAll"    << "sub/deep.db3";
+    QTest::newRow("only file, Show all off")             << ".hid/deeper/f.txt" << "showAll"    << "";
+    QTest::newRow("hidden file, Show hidden off")        << "sub/.dot.db3"      << "showHidden" << "sub/deep.db3";
+    QTest::newRow("in a hidden folder, Show hidden off") << ".hid/inner.db3"    << "showHidden" << "data.DB3";
+    QTest::newRow("file removed from disk")              << "x.db3"             << "removed"    << "data.DB3";
+    // clang-format on
+}
+
+// When the focused item stops being shown, neither the focus nor "Add database" may pass to an item the
+// user did not choose: nothing is focused and the command is off until the user picks another item.
+void TestFilesFrame::hiddenFocusLeavesNothingChosen() {
+    QFETCH(QString, target);
+    QFETCH(QString, hiddenBy);
+    QFETCH(QString, neighbour);
+    Start();
+    Go(Path(target));
+    QTRY_COMPARE_WITH_TIMEOUT(FFrame->FocusedPath(), Path(target), ListingTimeout);
+    QVERIFY(FFrame->miAddDatabase->isEnabled());
+
+    if (hiddenBy == "showAll") {
+        QVERIFY(FFrame->miShowAll->isChecked());
+        FFrame->miShowAll->trigger();
+    } else if (hiddenBy == "showHidden") {
+        QVERIFY(FFrame->miShowHidden->isChecked());
+        FFrame->miShowHidden->trigger();
+    } else {
+        QVERIFY(QFile::remove(Path(target)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!Listed(Path(target)).isValid(), ListingTimeout);
+
+    QCOMPARE(FFrame->FocusedPath(), QString());
+    QVERIFY(!FFrame->Tree->currentIndex().isValid());
+    QVERIFY(FFrame->Tree->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(!FFrame->miAddDatabase->isEnabled());
+    FFrame->miAddDatabase->trigger();
+    QVERIFY(ServerPaths().isEmpty());
+    QVERIFY(FChanges->Data.isEmpty());
+
+    // A database file the user then picks is focused and can be added.
+    if (neighbour.isEmpty()) return;
+    const QModelIndex chosen = Listed(Path(neighbour));
+    QVERIFY(chosen.isValid());
+    FFrame->Tree->scrollTo(chosen);
+    QTest::mouseClick(FFrame->Tree->viewport(), Qt::LeftButton, {},
+                      FFrame->Tree->visualRect(chosen).center());
+    QCOMPARE(FFrame->FocusedPath(), Path(neighbour));
+    QVERIFY(FFrame->miAddDatabase->isEnabled());
+    QVERIFY(FErrors.isEmpty());
 }
 
 void TestFilesFrame::folderDatabases_data() {
