@@ -4,70 +4,21 @@
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xFileUtil.h"
+#include "ui/FileIconProvider.h"
+#include "ui/FilePathRules.h"
 #include "ui/GoDlg.h"
 #include "ui/RedrawLock.h"
 
-#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QDir::Filters ListingFilter(bool hiddenListed) {
-    QDir::Filters filter = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-    if (hiddenListed) filter |= QDir::Hidden;
-    return filter;
-}
-
-// The folders from "/" down to Path, Path last. Path is absolute and clean.
-QStringList PathSteps(const QString& path) {
-    QStringList steps{QStringLiteral("/")};
-    for (qsizetype slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
-         slash = path.indexOf(QLatin1Char('/'), slash + 1))
-        steps << path.left(slash);
-    if (path != QLatin1String("/")) steps << path;
-    return steps;
-}
-
-// The pictures of the listed items: folders, the project's database files and other files. The file system
-// model asks for them from its listing thread, so they are made beforehand and the filter is only read.
-class ShellIcons : public QAbstractFileIconProvider {
-public:
-    explicit ShellIcons(const TWideStringHash& filter)
-        : FFilter(filter), FFolder(QStringLiteral(":/images/folder.svg")),
-          FDatabase(QStringLiteral(":/images/database.svg")),
-          FFile(QStringLiteral(":/images/shell_file.svg")) {}
-
-    QIcon icon(IconType type) const override { return type == File ? FFile : FFolder; }
-    QIcon icon(const QFileInfo& info) const override {
-        if (info.isDir()) return FFolder;
-        return FFilter.MatchesFile(info.fileName()) ? FDatabase : FFile;
-    }
-
-private:
-    const TWideStringHash& FFilter;
-    const QIcon FFolder;
-    const QIcon FDatabase;
-    const QIcon FFile;
-};
-
-} // namespace
-
-bool IsListed(const QString& FileName, bool IsFolder, bool ShowAll, const TWideStringHash& Filter,
-              const QString& GoLocation) {
-    if (IsFolder) return true;
-    return FileName == GoLocation || ShowAll || Filter.MatchesFile(FileName);
-}
 
 bool IsRootPath(const QString& Path) {
     return Path.size() < 2 || Path.endsWith(QLatin1Char('/'));
@@ -81,67 +32,6 @@ bool IsHiddenPath(const QString& Path) {
     const QString parent = slash == 0 ? QStringLiteral("/") : Path.left(slash);
     if (IsRootPath(parent)) return false;
     return IsHiddenPath(parent);
-}
-
-bool IsFolderPath(const QString& Path) {
-    return !PathExists(Path) || QFileInfo(Path).isDir();
-}
-
-bool FolderHoldsDatabase(const QString& Folder, const TWideStringHash& Filter) {
-    QDirIterator files(Folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (files.hasNext()) {
-        files.next();
-        if (Filter.MatchesFile(files.fileName())) return true;
-    }
-    return false;
-}
-
-void SetHiddenListed(QFileSystemModel& Files, bool Listed) {
-    Files.setFilter(ListingFilter(Listed));
-    // Sorting applies the new filter to every listed folder now rather than at the model's next sort; the
-    // rows come and go within one layout change, so open folders stay open and a filtering model over it
-    // lists again too.
-    Files.sort(0, Qt::AscendingOrder);
-}
-
-TFileFilterModel::TFileFilterModel(Predicate accepts, QObject* parent)
-    : QSortFilterProxyModel(parent), FAccepts(std::move(accepts)) {}
-
-bool TFileFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    return FAccepts(sourceModel()->index(sourceRow, 0, sourceParent));
-}
-
-void TShellTree::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit leftDoubleClicked();
-}
-
-void TShellTree::setModel(QAbstractItemModel* model) {
-    if (model == this->model()) return;
-    disconnect(FLayoutAboutToChange);
-    disconnect(FLayoutChanged);
-    QTreeView::setModel(model);
-    if (!model) return;
-    FLayoutAboutToChange = connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                                   [this] { FFocusBeforeLayout = currentIndex().isValid(); });
-    FLayoutChanged = connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (!FFocusBeforeLayout || currentIndex().isValid()) return;
-        FFocusBeforeLayout = false;
-        selectionModel()->clearSelection();
-        emit focusLost();
-    });
-}
-
-void TShellTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
-    // The base view would focus a neighbour (or the folder) of a removed focused row; clearing first leaves
-    // it nothing to move. A focused item below a removed row goes with it.
-    for (QModelIndex item = currentIndex(); item.isValid(); item = item.parent())
-        if (item.parent() == parent && item.row() >= start && item.row() <= end) {
-            selectionModel()->clear();
-            break;
-        }
-    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 TFilesFrame::TFilesFrame(QWidget* AOwner) : QWidget(AOwner) {
@@ -241,17 +131,16 @@ void TFilesFrame::SetToolbarStyle(Qt::ToolButtonStyle Style) {
 }
 
 void TFilesFrame::CreateTree() {
-    FIcons = std::make_unique<ShellIcons>(FFilter);
+    FIcons = std::make_unique<FileIconProvider>(FFilter);
     FFiles = new QFileSystemModel(this);
     FFiles->setIconProvider(FIcons.get());
     FFiles->setFilter(ListingFilter(false));
     connect(FFiles, &QFileSystemModel::directoryLoaded, this, &TFilesFrame::DirectoryLoaded);
     FFiles->setRootPath(QStringLiteral("/"));
-    FFiltered =
-        new TFileFilterModel([this](const QModelIndex& index) { return TreeEnumFilter(index); }, this);
+    FFiltered = new FileFilterModel([this](const QModelIndex& index) { return TreeEnumFilter(index); }, this);
     FFiltered->setSourceModel(FFiles);
 
-    Tree = new TShellTree(this);
+    Tree = new FileTreeView(this);
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setFrameShape(QFrame::NoFrame);
     Tree->setHeaderHidden(true);
@@ -274,8 +163,9 @@ void TFilesFrame::CreateTree() {
 
     connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { AppErrors::Guard([this] { TreeFocusChanged(); }); });
-    connect(Tree, &TShellTree::focusLost, this, [this] { AppErrors::Guard([this] { TreeFocusChanged(); }); });
-    connect(Tree, &TShellTree::leftDoubleClicked, this,
+    connect(Tree, &FileTreeView::focusLost, this,
+            [this] { AppErrors::Guard([this] { TreeFocusChanged(); }); });
+    connect(Tree, &FileTreeView::leftDoubleClicked, this,
             [this] { AppErrors::Guard([this] { TreeDblClick(); }); });
 }
 

@@ -7,6 +7,7 @@
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "support/WidgetPicture.h"
+#include "ui/FilePathRules.h"
 #include "ui/GoDlg.h"
 #include "ui/frFiles.h"
 #include "ui/vtSpTBX.h"
@@ -43,10 +44,10 @@ public:
 
 // The browser's filtering model narrowed to the way down to one folder and what lies inside it, so a
 // model tester walking every listed folder stays out of the rest of the file system.
-class FixtureOnly : public TFileFilterModel {
+class FixtureOnly : public FileFilterModel {
 public:
     FixtureOnly(const QString& root, Predicate accepts)
-        : TFileFilterModel(std::move(accepts), nullptr), FRoot(root) {}
+        : FileFilterModel(std::move(accepts), nullptr), FRoot(root) {}
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
@@ -54,7 +55,7 @@ protected:
         const QString path = files->filePath(files->index(sourceRow, 0, sourceParent));
         const bool onTheWay = path == "/" || path == FRoot || FRoot.startsWith(path + "/");
         if (!onTheWay && !path.startsWith(FRoot + "/")) return false;
-        return TFileFilterModel::filterAcceptsRow(sourceRow, sourceParent);
+        return FileFilterModel::filterAcceptsRow(sourceRow, sourceParent);
     }
 
 private:
