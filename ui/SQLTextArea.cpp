@@ -2,8 +2,59 @@
 
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <algorithm>
 
-SqlTextArea::SqlTextArea(QWidget* Parent) : QsciScintilla(Parent) {}
+SqlTextArea::SqlTextArea(QWidget* Parent) : QsciScintilla(Parent) {
+    // Painting widens the range for long lines as they show; a deletion may narrow it, which is measured
+    // once the edit, and the scrolling to the caret after it, are done.
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    FFitTimer.setSingleShot(true);
+    FFitTimer.setInterval(0);
+    connect(&FFitTimer, &QTimer::timeout, this, &SqlTextArea::FitScrollWidth);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & SC_MOD_DELETETEXT) FFitTimer.start();
+            });
+    UpdateSelectionLook();
+}
+
+void SqlTextArea::FitScrollWidth() {
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    long widest = 0;
+    for (long line = 0; line < lineCount; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        if (end > start)
+            widest = std::max(widest, SendScintilla(SCI_POINTXFROMPOSITION, 0UL, end) -
+                                          SendScintilla(SCI_POINTXFROMPOSITION, 0UL, start));
+    }
+    // Room for the caret after the last character.
+    widest += SendScintilla(SCI_TEXTWIDTH, long(STYLE_DEFAULT), "0");
+    SendScintilla(SCI_SETSCROLLWIDTH, widest);
+}
+
+// The selection shows in the palette's active colours while the text area has the focus, in its inactive
+// ones otherwise.
+void SqlTextArea::UpdateSelectionLook() {
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    setSelectionBackgroundColor(palette().color(group, QPalette::Highlight));
+    setSelectionForegroundColor(palette().color(group, QPalette::HighlightedText));
+}
+
+void SqlTextArea::focusInEvent(QFocusEvent* e) {
+    QsciScintilla::focusInEvent(e);
+    UpdateSelectionLook();
+}
+
+void SqlTextArea::focusOutEvent(QFocusEvent* e) {
+    QsciScintilla::focusOutEvent(e);
+    UpdateSelectionLook();
+}
+
+void SqlTextArea::changeEvent(QEvent* e) {
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) UpdateSelectionLook();
+}
 
 void SqlTextArea::setReadOnly(bool ro) {
     QsciScintilla::setReadOnly(ro);
@@ -22,8 +73,8 @@ void SqlTextArea::UpdateCaret() {
     }
 }
 
-// The frame zooms by changing its font size; QScintilla's own zoom stays unused, so the size the frame
-// keeps is the size shown.
+// Ctrl and the wheel zoom through the frame, which changes its font size; the frame turns QScintilla's own
+// zoom commands into font sizes too, so the size the frame keeps is the size shown.
 void SqlTextArea::wheelEvent(QWheelEvent* e) {
     if (e->modifiers() & Qt::ControlModifier) {
         e->accept();
