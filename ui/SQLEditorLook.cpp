@@ -35,16 +35,16 @@ double Luminance(const QColor& colour) {
            0.0722 * linear(colour.blueF());
 }
 
-} // namespace
-
-double ContrastRatio(const QColor& A, const QColor& B) {
-    const double a = Luminance(A);
-    const double b = Luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+} // namespace
+
 QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast) {
-    if (ContrastRatio(Wanted, Ground) >= MinContrast) return Wanted;
+    if (Contrast(Wanted, Ground) >= MinContrast) return Wanted;
     const bool darker = Luminance(Ground) > 0.18; // black gives the better contrast
     const QColor hsl = Wanted.toHsl();
     const int start = hsl.lightness();
@@ -52,7 +52,7 @@ QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast
         const int lightness = darker ? start - step : start + step;
         if (lightness < 0 || lightness > 255) break;
         const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
-        if (ContrastRatio(candidate, Ground) >= MinContrast) return candidate;
+        if (Contrast(candidate, Ground) >= MinContrast) return candidate;
     }
     return darker ? QColor(Qt::black) : QColor(Qt::white);
 }

@@ -29,10 +29,8 @@ QColor GutterColour(const QColor& ButtonFace);
 // The line numbers' colour in the gutter.
 inline constexpr QColor LineNumberColour(122, 182, 254);
 
-// The contrast ratio of two colours by their relative luminance (1 to 21).
-double ContrastRatio(const QColor& A, const QColor& B);
-
-// Wanted, when its contrast on Ground reaches MinContrast; else the colour of Wanted's hue and saturation,
+// Wanted, when its contrast on Ground (the ratio of their relative luminances, each plus 0.05) reaches
+// MinContrast; else the colour of Wanted's hue and saturation,
 // darker on a light ground or lighter on a dark one, nearest to Wanted that reaches it.
 QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast = 4.5);
 

@@ -2,6 +2,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "platform/Skins.h"
+#include "support/Contrast.h"
 #include "support/TestFiles.h"
 #include "ui/SQLEditorLook.h"
 #include "ui/SQLScintillaLexer.h"
