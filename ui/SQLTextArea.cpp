@@ -5,8 +5,9 @@
 #include <algorithm>
 
 SqlTextArea::SqlTextArea(QWidget* Parent) : QsciScintilla(Parent) {
-    // Painting widens the range for long lines as they show; a deletion may narrow it, which is measured
-    // once the edit, and the scrolling to the caret after it, are done.
+    // The range starts empty and painting widens it for long lines as they show; a deletion may narrow it,
+    // which is measured once the edit, and the scrolling to the caret after it, are done.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     FFitTimer.setSingleShot(true);
     FFitTimer.setInterval(0);

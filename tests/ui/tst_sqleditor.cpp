@@ -576,7 +576,8 @@ void TestSqlEditor::zoomCommandsStayInRange() {
     QCOMPARE(StyleSize(editor, Sci::STYLE_LINENUMBER), expected - 1);
 }
 
-// Replacing a long line by a short one scrolls the view back to the left: the range ends with the text.
+// The horizontal range ends with the text: a short text has none, and replacing a long line by a short one
+// scrolls the view back to the left.
 void TestSqlEditor::scrollRangeFollowsTheText() {
     TSQLEditorFrame frame;
     frame.resize(300, 200);
@@ -584,7 +585,9 @@ void TestSqlEditor::scrollRangeFollowsTheText() {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     SqlTextArea& editor = *frame.Editor();
     editor.setFocus();
-    QTest::keyClicks(&editor, "select " + QString(150, u'x'));
+    QTest::keyClicks(&editor, "select 1");
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETSCROLLWIDTH) < editor.viewport()->width());
+    QTest::keyClicks(&editor, QString(150, u'x'));
     QTRY_VERIFY(editor.SendScintilla(Sci::SCI_GETXOFFSET) > 0);
     QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&editor, "select 1");
