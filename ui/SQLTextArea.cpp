@@ -19,10 +19,15 @@ SqlTextArea::SqlTextArea(QWidget* Parent) : QsciScintilla(Parent) {
     UpdateSelectionLook();
 }
 
+// The widest of the lines on screen, as Scintilla's tracking would find them from scratch; the lines out
+// of view widen the range again when they show. So a deletion costs a screen of lines, not the whole text.
 void SqlTextArea::FitScrollWidth() {
-    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    const long firstShown = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstShown);
+    const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstShown + SendScintilla(SCI_LINESONSCREEN));
     long widest = 0;
-    for (long line = 0; line < lineCount; ++line) {
+    for (long line = first; line <= last; ++line) {
+        if (!SendScintilla(SCI_GETLINEVISIBLE, line)) continue;
         const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
         const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
         if (end > start)

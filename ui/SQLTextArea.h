@@ -16,7 +16,7 @@ public:
     void setReadOnly(bool ro) override;
     // Sets the caret's look for the current mode.
     void UpdateCaret();
-    // Fits the horizontal scroll range to the widest line.
+    // Fits the horizontal scroll range to the widest line on screen.
     void FitScrollWidth();
 
 signals:
