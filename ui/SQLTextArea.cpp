@@ -52,8 +52,12 @@ void SqlTextArea::focusInEvent(QFocusEvent* e) {
     UpdateSelectionLook();
 }
 
+// QScintilla hides the caret without the focus; it stays shown, as the selection does in its inactive
+// look. The focus state is set back for the caret alone: the modes that losing the focus ends (the
+// completion list, a drag) have ended by then.
 void SqlTextArea::focusOutEvent(QFocusEvent* e) {
     QsciScintilla::focusOutEvent(e);
+    SendScintilla(SCI_SETFOCUS, 1L);
     UpdateSelectionLook();
 }
 

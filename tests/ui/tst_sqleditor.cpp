@@ -599,7 +599,7 @@ void TestSqlEditor::scrollRangeFollowsTheText() {
     QVERIFY(editor.SendScintilla(Sci::SCI_GETSCROLLWIDTH) > editor.viewport()->width());
 }
 
-// The selection of an editor without the focus shows in the palette's inactive highlight.
+// The selection of an editor without the focus shows in the palette's inactive highlight; the caret stays.
 void TestSqlEditor::unfocusedSelectionLooksInactive() {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -623,9 +623,21 @@ void TestSqlEditor::unfocusedSelectionLooksInactive() {
     const long y = editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, 10L) + 2;
     auto selectionColour = [&] { return editor.viewport()->grab().toImage().pixelColor(int(x), int(y)); };
     QCOMPARE(selectionColour(), QColor(0, 0, 200));
+    // The caret, steady for the picture, stays shown without the focus too.
+    editor.SendScintilla(Sci::SCI_SETCARETPERIOD, 0L);
+    const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const int caretX = int(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, caret));
+    auto caretShown = [&] {
+        const QImage image = editor.viewport()->grab().toImage();
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixelColor(caretX + dx, int(y)).lightness() < 100) return true;
+        return false;
+    };
+    QVERIFY(caretShown());
     other->setFocus();
     QTRY_VERIFY(!editor.hasFocus());
     QCOMPARE(selectionColour(), QColor(200, 200, 200));
+    QVERIFY(caretShown());
     editor.setFocus();
     QTRY_VERIFY(editor.hasFocus());
     QCOMPARE(selectionColour(), QColor(0, 0, 200));
