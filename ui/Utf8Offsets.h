@@ -8,31 +8,6 @@
 // QScintilla counts positions in bytes of UTF-8, QString in UTF-16 units. Every conversion between the two
 // goes through here.
 
-// The UTF-8 bytes that one UTF-16 unit stands for; each half of a surrogate pair counts 2 of its 4. For
-// texts that hold no lone surrogates, as QScintilla's text() gives.
-inline int Utf8Width(char16_t Unit) {
-    if (Unit < 0x80) return 1;
-    if (Unit < 0x800) return 2;
-    if (Unit >= 0xD800 && Unit < 0xE000) return 2;
-    return 3;
-}
-
-// Walks a text once to turn UTF-16 positions into UTF-8 ones; positions are asked in rising order.
-class Utf16ToUtf8 {
-public:
-    explicit Utf16ToUtf8(QStringView Text) : FText(Text) {}
-    qsizetype BytesAt(qsizetype Index) {
-        for (; FIndex < Index && FIndex < FText.size(); ++FIndex)
-            FBytes += Utf8Width(FText[FIndex].unicode());
-        return FBytes;
-    }
-
-private:
-    QStringView FText;
-    qsizetype FIndex = 0;
-    qsizetype FBytes = 0;
-};
-
 // The length of the well-formed UTF-8 sequence at Bytes (Left bytes remain), or 0 when the byte there
 // starts none: a stray continuation byte, a cut or overlong sequence, an encoded surrogate or a code point
 // past U+10FFFF. The editor's byte interface lets such bytes into a document.

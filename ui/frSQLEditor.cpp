@@ -323,12 +323,16 @@ void TSQLEditorFrame::ApplyMarks(int Indicator, const std::vector<ByteRange>& Ra
 // aliases are collected once for the whole text.
 void TSQLEditorFrame::MarkWords() {
     FMarkTimer.stop();
-    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(GetSQL());
+    // The editor's own bytes, read as the lexer reads them, so the marks land on the bytes of each word.
+    const long length = FEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    const QByteArray text(reinterpret_cast<const char*>(FEditor->SendScintilla(Sci::SCI_GETCHARACTERPOINTER)),
+                          length);
+    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(DecodeEditorBytes(text.constData(), text.size()));
     SqlWordSet aliases;
     CollectAliases(parse, aliases);
     std::vector<ByteRange> tables;
     std::vector<ByteRange> aliasRanges;
-    Utf16ToUtf8 bytes(parse.Text);
+    Utf8BytesWalker bytes(text.constData(), text.size());
     bool tablesAsked = false;
     for (int i = 0; i < int(parse.Tokens.size()); ++i) {
         const SqlToken& token = parse.Tokens[size_t(i)];

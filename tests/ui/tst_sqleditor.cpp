@@ -478,24 +478,27 @@ void TestSqlEditor::undoRestylesTheLinesBefore() {
 void TestSqlEditor::bytesThatAreNotUtf8_data() {
     QTest::addColumn<QByteArray>("bytes");
     // clang-format off
-    QTest::newRow("stray bytes") << QByteArray("select \xff\xfe\x80 a\nfrom t\xc3");
-    QTest::newRow("in a literal") << QByteArray("select '\xff\xff\xff\xff\xff\xff\xff\xff' from t");
-    QTest::newRow("encoded surrogate and beyond U+10FFFF") << QByteArray("select \xed\xa0\x80\xf4\x90\x80\x80 from t");
-    QTest::newRow("cut sequences") << QByteArray("\xe6\xbc select \xf0\x9f\x98 from t");
+    QTest::newRow("stray bytes") << QByteArray("select \xff\xfe\x80 a\nfrom items\xc3");
+    QTest::newRow("in a literal") << QByteArray("select '\xff\xff\xff\xff\xff\xff\xff\xff' from items");
+    QTest::newRow("encoded surrogate and beyond U+10FFFF") << QByteArray("select \xed\xa0\x80\xf4\x90\x80\x80 from items");
+    QTest::newRow("cut sequences") << QByteArray("\xe6\xbc select \xf0\x9f\x98 from items");
     // clang-format on
 }
 
 // The editor's byte interface lets in bytes that are not UTF-8; each counts as one character, and the
-// tokens around them keep their styles.
+// tokens around them keep their styles and marks.
 void TestSqlEditor::bytesThatAreNotUtf8() {
     QFETCH(QByteArray, bytes);
     TSQLEditorFrame frame;
+    frame.SetProperties(FConnection);
     SqlTextArea& editor = *frame.Editor();
     editor.SendScintilla(Sci::SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
     editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
     const long from = long(bytes.indexOf("from"));
     for (long pos = from; pos < from + 4; ++pos)
         QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos), long(SqlScintillaLexer::Section));
+    frame.MarkWords();
+    QCOMPARE(Marked(editor, TSQLEditorFrame::TableIndicator), QStringList{"items"});
     const long t = long(bytes.lastIndexOf('t'));
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, t), long(SqlScintillaLexer::Identifier));
     if (bytes.contains('\'')) {
