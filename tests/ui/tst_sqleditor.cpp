@@ -616,6 +616,7 @@ void TestSqlEditor::unfocusedSelectionLooksInactive() {
     window.setPalette(palette);
     window.resize(400, 300);
     window.show();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     SqlTextArea& editor = *frame->Editor();
     frame->SetSQL("select " + QString(20, u'x'));
