@@ -93,31 +93,11 @@ qsizetype NumberEnd(QStringView text, qsizetype pos, SqlTokenType& type) {
 qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
     const qsizetype n = text.size();
     const char16_t c = text[pos].unicode();
-    if (c == u'"') {
-        qsizetype end = pos + 1;
-        while (end < n && text[end] != u'"' && !IsLineBreak(text[end].unicode()))
-            ++end;
-        if (end < n && text[end] == u'"') ++end;
+    // SQLite's string literals (single quotes) and quoted names (double quotes) run to their closing quote,
+    // across lines; a doubled quote stands for one inside.
+    if (c == u'"' || c == u'\'') {
         type = SqlTokenType::String;
-        return end;
-    }
-    // SQLite's string literals: single quotes, a doubled quote standing for one inside; like the
-    // double-quoted strings they end with their line at the latest.
-    if (c == u'\'') {
-        qsizetype end = pos + 1;
-        while (end < n && !IsLineBreak(text[end].unicode())) {
-            if (text[end] == u'\'') {
-                if (end + 1 < n && text[end + 1] == u'\'') {
-                    end += 2;
-                    continue;
-                }
-                ++end;
-                break;
-            }
-            ++end;
-        }
-        type = SqlTokenType::String;
-        return end;
+        return SqlQuoteTailEnd(text, pos + 1, c);
     }
     if (IsWordStart(c)) {
         qsizetype end = pos + 1;
@@ -158,6 +138,18 @@ qsizetype SqlLineEnd(QStringView Text, qsizetype From) {
     while (From < Text.size() && !IsLineBreak(Text[From].unicode()))
         ++From;
     return From;
+}
+
+qsizetype SqlQuoteTailEnd(QStringView Text, qsizetype From, char16_t Quote) {
+    const qsizetype n = Text.size();
+    for (qsizetype pos = From; pos < n; ++pos) {
+        if (Text[pos] != Quote) continue;
+        if (pos + 1 < n && Text[pos + 1] == Quote)
+            ++pos;
+        else
+            return pos + 1;
+    }
+    return n;
 }
 
 qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From) {
@@ -244,11 +236,17 @@ bool SqlParse::InRuleRange(int Range, SqlRangeKind Kind) const {
 // --- SqlLineState
 
 int SqlLineState::Pack() const {
-    return int(InComment) | int(SectionOpen) << 1 | int(CommentRunOpen) << 2 | int(TokenEnds) << 3;
+    const int quote = InQuote == u'\'' ? 1 : InQuote == u'"' ? 2 : 0;
+    return int(InComment) | int(SectionOpen) << 1 | int(CommentRunOpen) << 2 | int(TokenEnds) << 3 |
+           quote << 4;
 }
 
 SqlLineState SqlLineState::Unpack(int Value) {
-    return {bool(Value & 1), bool(Value & 2), bool(Value & 4), bool(Value & 8)};
+    const int quote = (Value >> 4) & 3;
+    return {bool(Value & 1), bool(Value & 2), bool(Value & 4), bool(Value & 8),
+            quote == 1   ? u'\''
+            : quote == 2 ? u'"'
+                         : u'\0'};
 }
 
 // --- SqlLexer
@@ -344,22 +342,32 @@ public:
         FindLineEnd();
     }
 
-    void Run(bool entryInComment) {
+    // A line that starts inside a comment, a literal or a quoted name starts with the rest of that token.
+    void Run(SqlLineState entry) {
         SqlToken token;
         bool have;
-        if (entryInComment) {
+        char16_t quote = entry.InQuote;
+        if (entry.InComment) {
             token = {0, SqlCommentTailEnd(FText, 0), SqlTokenType::Comment};
+            have = token.End > 0;
+        } else if (quote) {
+            token = {0, SqlQuoteTailEnd(FText, 0, quote), SqlTokenType::String};
             have = token.End > 0;
         } else {
             have = FLexer.NextToken(FText, 0, token);
         }
         while (have && token.Start < FStyleEnd) {
-            EmitLinesBefore(token.Start, false);
+            EmitLinesBefore(token.Start, {});
             Opens(token);
             FSink.Token({token.Start, std::min(token.End, FStyleEnd), token.Type});
             SqlToken next;
             const bool haveNext = FLexer.NextToken(FText, token.End, next);
-            EmitLinesBefore(token.End - 1, true);
+            SqlLineState inside;
+            inside.InComment = token.Type == SqlTokenType::Comment;
+            if (token.Type == SqlTokenType::String)
+                inside.InQuote = quote ? quote : FText[token.Start].unicode();
+            quote = 0;
+            EmitLinesBefore(token.End - 1, inside);
             if (FLineStart >= FStyleEnd) return; // the token ends past the styled lines
             Closes(haveNext ? &next : nullptr);
             FTokenEnds = true;
@@ -367,9 +375,9 @@ public:
             have = haveNext;
         }
         while (FLineStart < FStyleEnd)
-            EmitLine(false);
+            EmitLine({});
         // The empty line after a final line break, or the one line of an empty text.
-        if (FAtDocumentEnd && FStyleEnd == FText.size() && FLineStart == FText.size()) EmitLine(false);
+        if (FAtDocumentEnd && FStyleEnd == FText.size() && FLineStart == FText.size()) EmitLine({});
     }
 
 private:
@@ -384,9 +392,10 @@ private:
             FNextLine = pos + 1;
     }
 
-    void EmitLine(bool exitInComment) {
+    // Inside tells the token, if any, that goes on into the next line.
+    void EmitLine(SqlLineState inside) {
         FSink.Line(FLineStart, FLevel, FDepth > FLevel,
-                   {exitInComment, FSectionOpen, FCommentRunOpen, FTokenEnds});
+                   {inside.InComment, FSectionOpen, FCommentRunOpen, FTokenEnds, inside.InQuote});
         FLineStart = FNextLine;
         FindLineEnd();
         FLevel = FDepth;
@@ -394,9 +403,9 @@ private:
     }
 
     // Emits the styled lines that end before Pos.
-    void EmitLinesBefore(qsizetype pos, bool insideToken) {
+    void EmitLinesBefore(qsizetype pos, SqlLineState inside) {
         while (FLineStart < FStyleEnd && FHasBreak && FNextLine <= pos)
-            EmitLine(insideToken);
+            EmitLine(inside);
     }
 
     void Close(bool& open) {
@@ -451,6 +460,5 @@ private:
 
 void SqlLexer::StyleLines(QStringView Text, qsizetype StyleEnd, bool AtDocumentEnd, SqlLineState Entry,
                           SqlStyleSink& Sink) const {
-    SqlLineStyler(*this, Text, std::min(StyleEnd, Text.size()), AtDocumentEnd, Entry, Sink)
-        .Run(Entry.InComment);
+    SqlLineStyler(*this, Text, std::min(StyleEnd, Text.size()), AtDocumentEnd, Entry, Sink).Run(Entry);
 }

@@ -14,14 +14,15 @@
 // from any editor, so it can be tested and measured alone.
 //
 // Tokens, tried in this order at each position (letters in any case):
-//   String      a double quote up to the next double quote or to the end of the line
+//   String      a quoted name (double quotes) or a literal (single quotes) up to its closing quote, across
+//               lines, a doubled quote standing for one; unclosed, it runs to the end of the text
 //   Identifier  a letter a-z or "_", then letters, digits and "_"
 //   Float       digits "." digits, or digits with an exponent (e, an optional sign, digits) where the digits
 //               before the exponent are two or more or hold a "."
 //   Integer     digits
 //   Comment     "/*" up to the next "*/" or to the end of the text, across lines
 //   Symbol      a run of / , . ; : ( ) = < > + - * @ that stops before "/*"
-// Anything else (white space, single quotes, brackets) makes no token. An identifier that is a section
+// Anything else (white space, brackets) makes no token. An identifier that is a section
 // word (select, from, where, group, having, order) becomes a Section token, one in the keyword list a
 // Keyword token.
 
@@ -106,6 +107,7 @@ struct SqlLineState {
     bool SectionOpen = false;    // a section range goes on into the next line
     bool CommentRunOpen = false; // a run of comments goes on into the next line
     bool TokenEnds = false;      // a token ends on this line
+    char16_t InQuote = 0;        // the next line starts inside a literal or quoted name with this quote
 
     int Pack() const;
     static SqlLineState Unpack(int Value);
@@ -156,6 +158,9 @@ private:
     SqlBlockRules FRules = SqlBlockRules::EditorOwn;
 };
 
+// Where the literal or quoted name that a line starts inside ends: after its closing Quote (a doubled one
+// stands for the character), or at the end of Text.
+qsizetype SqlQuoteTailEnd(QStringView Text, qsizetype From, char16_t Quote);
 // Where the comment that a line starts inside ends: after its "*/", or at the end of Text.
 qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From);
 // The position of the first line break (CR or LF) at or after From; the text's end when there is none.

@@ -17,16 +17,19 @@ bool IsBold(int style) {
            style == SqlScintillaLexer::Number || style == SqlScintillaLexer::Section;
 }
 
-// Collects the styles of a stretch of text, one per byte of its UTF-8 form as the editor holds it, and its
-// lines. Tokens arrive in text order, so one walk of the text turns their positions into bytes.
+// Collects the styles of a stretch of text, one per byte as the editor holds it, and its lines. Tokens
+// arrive in text order, so one walk of the bytes turns their positions into byte positions; writes stay
+// within the bytes whatever the positions.
 class Collector : public SqlStyleSink {
 public:
-    Collector(QStringView text, qsizetype bytes)
-        : Styles(size_t(bytes), char(SqlScintillaLexer::Default)), FBytes(text) {}
+    Collector(const char* bytes, qsizetype size)
+        : Styles(size_t(size), char(SqlScintillaLexer::Default)), FBytes(bytes, size) {}
 
     void Token(const SqlToken& token) override {
-        const qsizetype start = FBytes.BytesAt(token.Start);
-        std::fill(Styles.begin() + start, Styles.begin() + FBytes.BytesAt(token.End),
+        const auto bound = [this](qsizetype pos) { return std::min(size_t(pos), Styles.size()); };
+        const size_t start = bound(FBytes.BytesAt(token.Start));
+        const size_t end = std::max(start, bound(FBytes.BytesAt(token.End)));
+        std::fill(Styles.begin() + qsizetype(start), Styles.begin() + qsizetype(end),
                   char(SqlScintillaLexer::StyleOf(token.Type)));
     }
     void Line(qsizetype, int depth, bool header, SqlLineState state) override {
@@ -43,7 +46,7 @@ public:
     std::vector<LineInfo> Lines;
 
 private:
-    Utf16ToUtf8 FBytes;
+    Utf8BytesWalker FBytes;
 };
 
 } // namespace
@@ -143,6 +146,31 @@ void SqlScintillaLexer::SetBlockRules(SqlBlockRules Rules) {
     Restyle();
 }
 
+void SqlScintillaLexer::setEditor(QsciScintilla* editor) {
+    if (QsciScintilla* old = this->editor()) disconnect(old, &QsciScintillaBase::SCN_MODIFIED, this, nullptr);
+    QsciLexerCustom::setEditor(editor);
+    if (editor)
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int pos, int type, const char*, int, int, int, int, int, int, int) {
+                    TextModified(pos, type);
+                });
+}
+
+// A deletion at the end of the text (typing undone, say) leaves nothing for the editor to style, yet the
+// lines before it may have lost the range they opened, or the comment or literal they ran into. Those lines
+// are styled again at once.
+void SqlScintillaLexer::TextModified(int pos, int type) {
+    QsciScintilla* ed = editor();
+    if (!ed || !(type & QsciScintillaBase::SC_MOD_DELETETEXT)) return;
+    using Sci = QsciScintillaBase;
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    if (ed->SendScintilla(Sci::SCI_GETENDSTYLED) < length) return;
+    const long line = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(pos));
+    long start = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    if (start >= length && line > 0) start = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line - 1);
+    styleText(int(start), int(length));
+}
+
 // The whole text counts as unstyled; the editor styles what it shows next.
 void SqlScintillaLexer::Restyle() {
     if (QsciScintilla* ed = editor()) {
@@ -178,10 +206,10 @@ void SqlScintillaLexer::styleText(int start, int end) {
 
     const auto* bytes = reinterpret_cast<const char*>(
         ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, styleStart, readEnd - styleStart));
-    const QString styled = QString::fromUtf8(bytes, styleEnd - styleStart);
-    const QString text = styled + QString::fromUtf8(bytes + (styleEnd - styleStart), readEnd - styleEnd);
+    const QString styled = DecodeEditorBytes(bytes, styleEnd - styleStart);
+    const QString text = styled + DecodeEditorBytes(bytes + (styleEnd - styleStart), readEnd - styleEnd);
 
-    Collector collector(styled, styleEnd - styleStart);
+    Collector collector(bytes, styleEnd - styleStart);
     FLexer.StyleLines(text, styled.size(), readEnd == length, entry, collector);
 
     startStyling(int(styleStart));

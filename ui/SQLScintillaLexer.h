@@ -21,6 +21,7 @@ public:
     QColor defaultPaper(int style) const override;
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
+    void setEditor(QsciScintilla* editor) override;
 
     static Style StyleOf(SqlTokenType Type);
 
@@ -33,6 +34,7 @@ public:
 
 private:
     void Restyle();
+    void TextModified(int pos, int type);
 
     SqlLexer FLexer;
     QString FFamily;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 // The text area of the SQL editor: QScintilla with the wheel and keys that the editor frame handles
-// itself, and a caret that shows the mode (a thin line when read-only, a block when overwriting).
+// itself, a caret that shows the mode (a thin line when read-only, a block when overwriting), a selection
+// in the palette's active or inactive look as it has the focus or not, and a horizontal scroll range that
+// follows the width of the text.
 class SqlTextArea : public QsciScintilla {
     Q_OBJECT
 
@@ -13,6 +16,8 @@ public:
     void setReadOnly(bool ro) override;
     // Sets the caret's look for the current mode.
     void UpdateCaret();
+    // Fits the horizontal scroll range to the widest line on screen.
+    void FitScrollWidth();
 
 signals:
     // The wheel turned with exactly Ctrl held; Delta > 0 is forward.
@@ -25,4 +30,12 @@ signals:
 protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void UpdateSelectionLook();
+
+    QTimer FFitTimer;
 };

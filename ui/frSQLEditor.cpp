@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +79,7 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner) : QWidget(AOwner) {
             });
     connect(FEditor, &QsciScintilla::linesChanged, this, &TSQLEditorFrame::UpdateLineNumberWidth);
     connect(FEditor, &SqlTextArea::ZoomWheel, this, &TSQLEditorFrame::EditorMouseWheel);
+    connect(FEditor, &QsciScintillaBase::SCN_ZOOM, this, &TSQLEditorFrame::EditorZoomed);
     connect(FEditor, &SqlTextArea::CompletionRequested, this,
             [this] { AppErrors::Guard([this] { ShowCompletion(false); }); });
 
@@ -95,13 +97,10 @@ void TSQLEditorFrame::SetUpEditor() {
     FEditor->SendScintilla(Sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     FEditor->setCaretLineVisible(true);
     FEditor->setCaretLineBackgroundColor(QColor(251, 255, 223));
-    FEditor->setSelectionBackgroundColor(palette().color(QPalette::Highlight));
-    FEditor->setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
     FEditor->setEdgeMode(QsciScintilla::EdgeLine);
     FEditor->setEdgeColumn(80);
     FEditor->setEdgeColor(QColor(192, 192, 192));
     FEditor->setMarginLineNumbers(0, true);
-    FEditor->setMarginsForegroundColor(QColor(122, 182, 254));
     FEditor->setMarginWidth(1, 0);
     FEditor->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
     FEditor->indicatorDefine(QsciScintilla::TextColorIndicator, TableIndicator);
@@ -198,6 +197,7 @@ void TSQLEditorFrame::InitGutterButtons() {
     const QColor gutter = GutterColour(skin.Palette.color(QPalette::Button));
     FEditor->setFoldMarginColors(gutter, gutter);
     FEditor->setMarginsBackgroundColor(gutter);
+    FEditor->setMarginsForegroundColor(ReadableOn(LineNumberColour, gutter));
 }
 
 void TSQLEditorFrame::EditorCaretPosChanged(int Line, int Index) {
@@ -219,6 +219,16 @@ void TSQLEditorFrame::EditorMouseWheel(int WheelDelta) {
     SetFontSize(size);
 }
 
+// QScintilla's own zoom commands (Ctrl with the keypad's plus and minus, among others) change the font
+// size instead, within its range; the editor's zoom level goes back to 0, so the size kept is the size
+// shown.
+void TSQLEditorFrame::EditorZoomed() {
+    const int zoom = int(FEditor->SendScintilla(Sci::SCI_GETZOOM));
+    if (zoom == 0) return;
+    FEditor->SendScintilla(Sci::SCI_SETZOOM, 0L);
+    SetFontSize(std::clamp(FFontSize + zoom, int(MinFontSize), int(MaxFontSize)));
+}
+
 // Every change restarts the marking delay. One character typed at the start of a word asks for the
 // completion popup once the change is done: Scintilla must not open a list in the middle of an edit.
 void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int Length) {
@@ -226,13 +236,8 @@ void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int
     FMarkTimer.start();
     constexpr int MaxCharacterBytes = 4;
     if (!(Type & Sci::SC_MOD_INSERTTEXT) || !Text || Length > MaxCharacterBytes) return;
-    std::optional<char32_t> previous;
-    if (Pos > 0) {
-        const int before = int(FEditor->SendScintilla(Sci::SCI_POSITIONBEFORE, long(Pos)));
-        const QList<uint> characters = FEditor->text(before, Pos).toUcs4();
-        if (!characters.isEmpty()) previous = characters.back();
-    }
-    if (OpensCompletion(QString::fromUtf8(Text, Length), previous, FEditor->hasSelectedText()))
+    if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos),
+                        FEditor->hasSelectedText()))
         QMetaObject::invokeMethod(
             this, [this] { AppErrors::Guard([this] { ShowCompletion(true); }); }, Qt::QueuedConnection);
 }
@@ -242,9 +247,13 @@ void TSQLEditorFrame::ShowCompletion(bool AfterTyping) {
     if (AfterTyping && FEditor->SendScintilla(Sci::SCI_AUTOCACTIVE)) return;
     const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long wordStart = FEditor->SendScintilla(Sci::SCI_WORDSTARTPOSITION, caret, 1L);
-    const long offset = FEditor->SendScintilla(Sci::SCI_COUNTCODEUNITS, 0L, wordStart);
-    const QStringList tables = acpTablesGetAutoCompleteList(offset);
+    const QStringList tables = acpTablesGetAutoCompleteList(Utf16Offset(*FEditor, wordStart));
     if (tables.isEmpty()) return;
+    // The list opens below the word's start; where no screen shows that point (the window partly off the
+    // screens, the word scrolled out of view) there is no place for it.
+    const QPoint anchor(int(FEditor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, wordStart)),
+                        int(FEditor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, wordStart)));
+    if (!QGuiApplication::screenAt(FEditor->viewport()->mapToGlobal(anchor))) return;
     FEditor->SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, long(ListSeparator));
     FEditor->SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, long(ListTypeSeparator));
     FEditor->SendScintilla(Sci::SCI_AUTOCSETIGNORECASE, 1L);
@@ -263,7 +272,12 @@ QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {
     int token = parse.LastTokenStartingAt(Offset);
     if (token <= 0) return list;
     if (!parse.InRuleRange(parse.RangeAt(Offset), SqlRangeKind::From)) return list;
-    if (Offset < parse.Tokens[size_t(token)].End) --token;
+    if (Offset < parse.Tokens[size_t(token)].End) {
+        // A word inside a literal, a quoted name or a comment is no table reference.
+        const SqlTokenType inside = parse.Tokens[size_t(token)].Type;
+        if (inside == SqlTokenType::String || inside == SqlTokenType::Comment) return list;
+        --token;
+    }
     // After a name the word is the table's alias, not a table.
     if (parse.Tokens[size_t(token)].Type == SqlTokenType::Identifier) return list;
     LoadTables();
@@ -309,12 +323,16 @@ void TSQLEditorFrame::ApplyMarks(int Indicator, const std::vector<ByteRange>& Ra
 // aliases are collected once for the whole text.
 void TSQLEditorFrame::MarkWords() {
     FMarkTimer.stop();
-    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(GetSQL());
+    // The editor's own bytes, read as the lexer reads them, so the marks land on the bytes of each word.
+    const long length = FEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    const QByteArray text(reinterpret_cast<const char*>(FEditor->SendScintilla(Sci::SCI_GETCHARACTERPOINTER)),
+                          length);
+    const SqlParse parse = FSyntAnalyzer->Lexer().Parse(DecodeEditorBytes(text.constData(), text.size()));
     SqlWordSet aliases;
     CollectAliases(parse, aliases);
     std::vector<ByteRange> tables;
     std::vector<ByteRange> aliasRanges;
-    Utf16ToUtf8 bytes(parse.Text);
+    Utf8BytesWalker bytes(text.constData(), text.size());
     bool tablesAsked = false;
     for (int i = 0; i < int(parse.Tokens.size()); ++i) {
         const SqlToken& token = parse.Tokens[size_t(i)];

@@ -66,6 +66,7 @@ private slots:
     void EditorChange();
     void EditorTextChanged(int Pos, int Type, const char* Text, int Length);
     void EditorMouseWheel(int WheelDelta);
+    void EditorZoomed();
 
 private:
     void SetUpEditor();

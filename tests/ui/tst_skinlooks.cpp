@@ -42,8 +42,12 @@ QString PictureName(const QString& skin, const QString& what) {
     return QStringLiteral("skin_") + skin.toLower().replace(u' ', u'_') + u'_' + what;
 }
 
-// The contrast a text needs. Two texts are marks by design, faint on purpose: the grid's grey "{null}" for
-// empty values needs what a mark needs, and the editor's light blue line numbers in the margin are left out.
+// The texts in an editor's margin (its line numbers) seen by the last checks.
+int MarginTextsSeen = 0;
+
+// The contrast a text needs. The grid's grey "{null}" for empty values is a mark by design, faint on
+// purpose, and needs what a mark needs; every other text, the editor's line numbers in their gutter among
+// them, needs what text needs.
 double NeededContrast(const RecordedText& text, const QWidget* widget) {
     if (text.Text == QStringLiteral("{null}")) return MarkContrast;
     const auto* editor = qobject_cast<const QsciScintilla*>(widget->parentWidget());
@@ -51,7 +55,7 @@ double NeededContrast(const RecordedText& text, const QWidget* widget) {
         int margins = 0;
         for (int margin = 0; margin < editor->margins(); ++margin)
             margins += editor->marginWidth(margin);
-        if (text.Box.right() <= margins) return 0;
+        if (text.Box.right() <= margins) ++MarginTextsSeen;
     }
     return TextContrast;
 }
@@ -214,7 +218,9 @@ void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
 // Both pages, the SQL editor page shown and then the object page.
 void TestSkinLooks::CheckPages(const QString& skin, const QString& state) {
     FWindow->pgMain->setCurrentIndex(0);
+    MarginTextsSeen = 0;
     CheckWindow(skin, state + ", the SQL editor page shown");
+    QVERIFY2(MarginTextsSeen > 0, "no line number checked");
     FWindow->pgMain->setCurrentIndex(1);
     CheckWindow(skin, state + ", the object page shown");
 }

@@ -2,6 +2,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "platform/Skins.h"
+#include "support/Contrast.h"
 #include "support/TestFiles.h"
 #include "ui/SQLEditorLook.h"
 #include "ui/SQLScintillaLexer.h"
@@ -9,9 +10,11 @@
 #include "ui/frSQLEditor.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -87,15 +90,27 @@ private slots:
     void keywordsFollowTheConnection();
     void nonAsciiTextBeforeAKeyword_data();
     void nonAsciiTextBeforeAKeyword();
+    void completionNeedsAScreen_data();
+    void completionNeedsAScreen();
     void editsRestyleLikeAFreshEditor();
+    void undoRestylesTheLinesBefore_data();
+    void undoRestylesTheLinesBefore();
+    void bytesThatAreNotUtf8_data();
+    void bytesThatAreNotUtf8();
     void wheelZoom_data();
     void wheelZoom();
+    void zoomCommandsStayInRange_data();
+    void zoomCommandsStayInRange();
+    void scrollRangeFollowsTheText();
+    void unfocusedSelectionLooksInactive();
     void statusTexts();
     void editorSettings();
     void readOnlyEditor();
     void fontChoice_data();
     void fontChoice();
     void gutterColour();
+    void readableColours_data();
+    void readableColours();
     void looksRight();
 
 private:
@@ -164,6 +179,13 @@ void TestSqlEditor::completionList_data() {
     QTest::newRow("alias before where") << "select * from items i, orders |o where" << false;
     QTest::newRow("inner from") << "select * from t where a in (select id from |x)" << true;
     QTest::newRow("after non-ASCII text") << "select \"漢😀\" from |x" << true;
+    QTest::newRow("in a literal") << "select * from Album, 'my |A" << false;
+    QTest::newRow("in a closed literal") << "select * from Album, 'my |A' where" << false;
+    QTest::newRow("in a quoted name being typed") << "select * from \"my |A" << false;
+    QTest::newRow("in a line comment") << "select * from -- pick |A" << false;
+    QTest::newRow("in a comment") << "select * from /* pick |A */ t" << false;
+    QTest::newRow("in a literal across lines") << "select 'a\nfrom |x" << false;
+    QTest::newRow("after a literal across lines") << "select 'a\nb' from |x" << true;
     // clang-format on
 }
 
@@ -233,6 +255,8 @@ void TestSqlEditor::tableAndAliasMarking_data() {
         << QStringList{"items"} << QStringList{};
     QTest::newRow("editor rules: alias only in from") << false << "select a b, c from t" << QStringList{} << QStringList{};
     QTest::newRow("page rules: alias anywhere") << true << "select a b, c from t" << QStringList{} << QStringList{"b"};
+    QTest::newRow("not in a literal across lines") << false << "select 'x\nfrom items i, orders o' from t"
+        << QStringList{} << QStringList{};
     QTest::newRow("an alias named like a table") << false << "select * from orders items where items.id = 1"
         << QStringList{"orders", "items", "items"} << QStringList{"items", "items"};
     // clang-format on
@@ -341,6 +365,41 @@ void TestSqlEditor::nonAsciiTextBeforeAKeyword() {
         QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos), long(style));
 }
 
+void TestSqlEditor::completionNeedsAScreen_data() {
+    QTest::addColumn<int>("left");      // the frame's position on the screen
+    QTest::addColumn<QString>("text");  // the caret at its end
+    QTest::addColumn<QString>("typed"); // empty: Ctrl+Space
+    QTest::addColumn<bool>("opens");
+    // clang-format off
+    QTest::newRow("typed, frame off the screen's left") << -400 << "select *\nfrom\n" << "o" << false;
+    QTest::newRow("Ctrl+Space, word scrolled out of view") << 0 << "select * from " + QString(400, u'x') << "" << false;
+    QTest::newRow("typed, frame on the screen") << 0 << "select *\nfrom\n" << "o" << true;
+    // clang-format on
+}
+
+// The list only opens where a screen shows the word's start; elsewhere it stays shut and nothing breaks.
+void TestSqlEditor::completionNeedsAScreen() {
+    QFETCH(int, left);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    TSQLEditorFrame frame;
+    frame.SetProperties(FConnection);
+    frame.setGeometry(left, 100, 500, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea* editor = frame.Editor();
+    editor->setFocus();
+    frame.SetSQL(text);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    else
+        QTest::keyClicks(editor, typed);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(editor->SendScintilla(Sci::SCI_AUTOCACTIVE) != 0, opens);
+}
+
 // Random edits, each styled from where the styling stopped to a random line or to the end, as an editor
 // showing part of the text does; styled to the end, the text is styled as a fresh editor styles it.
 void TestSqlEditor::editsRestyleLikeAFreshEditor() {
@@ -377,6 +436,77 @@ void TestSqlEditor::editsRestyleLikeAFreshEditor() {
     }
 }
 
+void TestSqlEditor::undoRestylesTheLinesBefore_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed");
+    // clang-format off
+    QTest::newRow("a section loses its next line") << "select a,\n" << "b";
+    QTest::newRow("a run of comments loses its second") << "/* one */\n" << "/* two */";
+    QTest::newRow("a literal loses its end") << "select 'a\n" << "b'";
+    // clang-format on
+}
+
+// Undoing typing at the end of the text leaves no text to style after it, yet the lines before it must
+// lose the fold they had; redoing brings it back. Each state is styled as a fresh editor styles it.
+void TestSqlEditor::undoRestylesTheLinesBefore() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
+    TSQLEditorFrame frame;
+    TSQLEditorFrame fresh;
+    SqlTextArea& editor = *frame.Editor();
+    frame.SetSQL("old text");
+    auto styledAsFresh = [&] {
+        // What painting asks for: the styles from where they stopped being current.
+        editor.SendScintilla(Sci::SCI_COLOURISE, editor.SendScintilla(Sci::SCI_GETENDSTYLED), -1L);
+        fresh.SetSQL(frame.GetSQL());
+        fresh.Editor()->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+        return StylingOf(editor) == StylingOf(*fresh.Editor());
+    };
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    editor.SendScintilla(Sci::SCI_REPLACESEL, 0UL, pasted.toUtf8().constData());
+    QTest::keyClicks(&editor, typed);
+    QVERIFY(styledAsFresh());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), pasted);
+    QVERIFY(styledAsFresh());
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETFOLDLEVEL, 0L) & Sci::SC_FOLDLEVELHEADERFLAG, 0L);
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), pasted + typed);
+    QVERIFY(styledAsFresh());
+}
+
+void TestSqlEditor::bytesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // clang-format off
+    QTest::newRow("stray bytes") << QByteArray("select \xff\xfe\x80 a\nfrom items\xc3");
+    QTest::newRow("in a literal") << QByteArray("select '\xff\xff\xff\xff\xff\xff\xff\xff' from items");
+    QTest::newRow("encoded surrogate and beyond U+10FFFF") << QByteArray("select \xed\xa0\x80\xf4\x90\x80\x80 from items");
+    QTest::newRow("cut sequences") << QByteArray("\xe6\xbc select \xf0\x9f\x98 from items");
+    // clang-format on
+}
+
+// The editor's byte interface lets in bytes that are not UTF-8; each counts as one character, and the
+// tokens around them keep their styles and marks.
+void TestSqlEditor::bytesThatAreNotUtf8() {
+    QFETCH(QByteArray, bytes);
+    TSQLEditorFrame frame;
+    frame.SetProperties(FConnection);
+    SqlTextArea& editor = *frame.Editor();
+    editor.SendScintilla(Sci::SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    const long from = long(bytes.indexOf("from"));
+    for (long pos = from; pos < from + 4; ++pos)
+        QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos), long(SqlScintillaLexer::Section));
+    frame.MarkWords();
+    QCOMPARE(Marked(editor, TSQLEditorFrame::TableIndicator), QStringList{"items"});
+    const long t = long(bytes.lastIndexOf('t'));
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, t), long(SqlScintillaLexer::Identifier));
+    if (bytes.contains('\'')) {
+        for (long pos = long(bytes.indexOf('\'')); pos <= long(bytes.lastIndexOf('\'')); ++pos)
+            QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos), long(SqlScintillaLexer::String));
+    }
+}
+
 void TestSqlEditor::wheelZoom_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("modifiers");
@@ -410,6 +540,111 @@ void TestSqlEditor::wheelZoom() {
         QCOMPARE(StyleSize(editor, style), expected);
     QCOMPARE(StyleSize(editor, Sci::STYLE_LINENUMBER), expected - 1);
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETZOOM), 0L);
+}
+
+void TestSqlEditor::zoomCommandsStayInRange_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("key"); // with Ctrl on the keypad; 0: QScintilla's zoomTo(5)
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("expected");
+    // clang-format off
+    QTest::newRow("plus at 72") << 72 << int(Qt::Key_Plus) << 2 << 72;
+    QTest::newRow("plus from 10") << 10 << int(Qt::Key_Plus) << 3 << 13;
+    QTest::newRow("minus at 6") << 6 << int(Qt::Key_Minus) << 2 << 6;
+    QTest::newRow("minus from 8") << 8 << int(Qt::Key_Minus) << 1 << 7;
+    QTest::newRow("zoom level from 70") << 70 << 0 << 1 << 72;
+    // clang-format on
+}
+
+// QScintilla's own zoom commands change the frame's size, within 6 to 72 points; the text shows at the
+// size the frame reports.
+void TestSqlEditor::zoomCommandsStayInRange() {
+    QFETCH(int, size);
+    QFETCH(int, key);
+    QFETCH(int, times);
+    QFETCH(int, expected);
+    TSQLEditorFrame frame;
+    SqlTextArea& editor = *frame.Editor();
+    frame.SetFontSize(size);
+    for (int i = 0; i < times; ++i) {
+        if (key)
+            QTest::keyClick(&editor, Qt::Key(key), Qt::ControlModifier | Qt::KeypadModifier);
+        else
+            editor.zoomTo(5);
+    }
+    QCOMPARE(frame.FontSize(), expected);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETZOOM), 0L);
+    for (int style = 0; style < SqlScintillaLexer::StyleCount; ++style)
+        QCOMPARE(StyleSize(editor, style), expected);
+    QCOMPARE(StyleSize(editor, Sci::STYLE_LINENUMBER), expected - 1);
+}
+
+// The horizontal range ends with the text: a short text has none, and replacing a long line by a short one
+// scrolls the view back to the left.
+void TestSqlEditor::scrollRangeFollowsTheText() {
+    TSQLEditorFrame frame;
+    frame.resize(300, 200);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, "select 1");
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETSCROLLWIDTH) < editor.viewport()->width());
+    QTest::keyClicks(&editor, QString(150, u'x'));
+    QTRY_VERIFY(editor.SendScintilla(Sci::SCI_GETXOFFSET) > 0);
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&editor, "select 1");
+    QTRY_COMPARE(editor.SendScintilla(Sci::SCI_GETXOFFSET), 0L);
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETSCROLLWIDTH) < editor.viewport()->width());
+    // A long line again widens the range, and the view follows the caret.
+    QTest::keyClicks(&editor, QString(100, u'y'));
+    QTRY_VERIFY(editor.SendScintilla(Sci::SCI_GETXOFFSET) > 0);
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETSCROLLWIDTH) > editor.viewport()->width());
+}
+
+// The selection of an editor without the focus shows in the palette's inactive highlight; the caret stays.
+void TestSqlEditor::unfocusedSelectionLooksInactive() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* frame = new TSQLEditorFrame;
+    auto* other = new QLineEdit;
+    layout->addWidget(frame);
+    layout->addWidget(other);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
+    window.setPalette(palette);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SqlTextArea& editor = *frame->Editor();
+    frame->SetSQL("select " + QString(20, u'x'));
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    editor.SendScintilla(Sci::SCI_SETSEL, 0L, -1L);
+    const long x = editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, 10L);
+    const long y = editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, 10L) + 2;
+    auto selectionColour = [&] { return editor.viewport()->grab().toImage().pixelColor(int(x), int(y)); };
+    QCOMPARE(selectionColour(), QColor(0, 0, 200));
+    // The caret, steady for the picture, stays shown without the focus too.
+    editor.SendScintilla(Sci::SCI_SETCARETPERIOD, 0L);
+    const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const int caretX = int(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, caret));
+    auto caretShown = [&] {
+        const QImage image = editor.viewport()->grab().toImage();
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixelColor(caretX + dx, int(y)).lightness() < 100) return true;
+        return false;
+    };
+    QVERIFY(caretShown());
+    other->setFocus();
+    QTRY_VERIFY(!editor.hasFocus());
+    QCOMPARE(selectionColour(), QColor(200, 200, 200));
+    QVERIFY(caretShown());
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    QCOMPARE(selectionColour(), QColor(0, 0, 200));
 }
 
 void TestSqlEditor::statusTexts() {
@@ -503,6 +738,28 @@ void TestSqlEditor::gutterColour() {
     QCOMPARE(GutterColour(QColor(212, 208, 200)), QColor(238, 236, 233));
     QCOMPARE(GutterColour(QColor(0, 0, 0)), QColor(153, 153, 153));
     QCOMPARE(GutterColour(QColor(255, 255, 255)), QColor(255, 255, 255));
+}
+
+void TestSqlEditor::readableColours_data() {
+    QTest::addColumn<QColor>("wanted");
+    QTest::addColumn<QColor>("ground");
+    // clang-format off
+    QTest::newRow("numbers on the default gutter") << LineNumberColour << GutterColour(QColor(240, 240, 240));
+    QTest::newRow("numbers on a grey gutter") << LineNumberColour << GutterColour(QColor(60, 60, 60));
+    QTest::newRow("numbers on white") << LineNumberColour << QColor(Qt::white);
+    QTest::newRow("dark on black") << QColor(0, 0, 128) << QColor(Qt::black);
+    QTest::newRow("already readable") << QColor(0, 0, 128) << QColor(Qt::white);
+    // clang-format on
+}
+
+// The colour reaches a contrast of 4.5 and keeps the wanted hue; a colour that reaches it stays.
+void TestSqlEditor::readableColours() {
+    QFETCH(QColor, wanted);
+    QFETCH(QColor, ground);
+    const QColor readable = ReadableOn(wanted, ground);
+    QVERIFY2(ContrastRatio(readable, ground) >= 4.5, qPrintable(readable.name()));
+    if (ContrastRatio(wanted, ground) >= 4.5) QCOMPARE(readable, wanted);
+    QVERIFY(std::abs(readable.toHsl().hslHue() - wanted.toHsl().hslHue()) <= 2);
 }
 
 // Renders the editor with folding, marks and a popup-free text, for a person to look at.

@@ -105,9 +105,10 @@ Recorder StyleWhole(const SqlLexer& lexer, const QString& text) {
 // comments and strings, section words, symbols next to comment starts, text beyond ASCII.
 QString RandomText(QRandomGenerator& random) {
     static const QStringList pieces = {
-        "select", "from", "where",   "order", " ",    " ", "\n", "\r\n", "\r",     "t1",   "x", "as", ",",
-        "/*",     "*/",   "\"",      "1.5",   "12e3", "(", ")",  "é",    "漢字",   "😀",    "=", "'",  "group",
-        "by",     "*",    "/* c */", "\n\n",  "a_b",  "-", ".",  "e5",   "having", "Where", "--", "''"};
+        "select", "from", "where", "order", " ",      " ",     "\n",  "\r\n", "\r",          "t1",
+        "x",      "as",   ",",     "/*",    "*/",     "\"",    "1.5", "12e3", "(",           ")",
+        "é",      "漢字", "😀",     "=",     "'",      "group", "by",  "*",    "/* c */",     "\n\n",
+        "a_b",    "-",    ".",     "e5",    "having", "Where", "--",  "''",   "'a\nfrom b'", "\"q\r\nr\""};
     QString text;
     const int count = random.bounded(1, 60);
     for (int i = 0; i < count; ++i)
@@ -148,9 +149,11 @@ void TestSqlLexer::tokenTypes_data() {
     QTest::newRow("floats with and without exponent") << "1.5 12e3 1e3 1.5e3 1.5E-3 12E+4" << "F:1.5|F:12e3|N:1|I:e3|F:1.5e3|F:1.5E-3|F:12E+4";
     QTest::newRow("point or exponent without digits") << "1.e3 123.45e 7. 12e+" << "N:1|Y:.|I:e3|F:123.45|I:e|N:7|Y:.|N:12|I:e|Y:+";
     QTest::newRow("double-quoted strings") << "\"abc\" x \"a b\"" << "S:\"abc\"|I:x|S:\"a b\"";
-    QTest::newRow("unclosed string ends with its line") << "\"open\nnext\r\n\"two\rthree" << "S:\"open|I:next|S:\"two|I:three";
+    QTest::newRow("quoted name across lines") << "\"open\nnext\r\n\"two\rthree" << "S:\"open\nnext\r\n\"|I:two|I:three";
     QTest::newRow("single-quoted strings") << "'text' x 'it''s' 'from'" << "S:'text'|I:x|S:'it''s'|S:'from'";
-    QTest::newRow("unclosed single quote ends with its line") << "'open\nselect" << "S:'open|X:select";
+    QTest::newRow("literal across lines") << "'it''s\nfrom t'\r\nselect" << "S:'it''s\nfrom t'|X:select";
+    QTest::newRow("unclosed quotes run to the end") << "'open\nselect \"x\" from" << "S:'open\nselect \"x\" from";
+    QTest::newRow("doubled quote at a line end") << "\"a\"\"\nb\" c" << "S:\"a\"\"\nb\"|I:c";
     QTest::newRow("comment across lines") << "/* a\n b */x" << "C:/* a\n b */|I:x";
     QTest::newRow("unclosed comment runs to the end") << "x /* open\n to end" << "I:x|C:/* open\n to end";
     QTest::newRow("comment closes at the first end") << "/*/ x */ */" << "C:/*/ x */|Y:*/";
@@ -289,6 +292,8 @@ void TestSqlLexer::foldLevels_data() {
     QTest::newRow("a section opens where one ends") << false << "select a from t1,\n t2 where x,\n y" << "0h 0h 1";
     QTest::newRow("CR LF and CR line ends") << false << "select a,\r\n b\r from t" << "0h 1 0";
     QTest::newRow("unclosed comment at the end") << false << "select a\n/* open\n more" << "0h 1h 2";
+    QTest::newRow("literal across lines: no section in it") << false << "select 'a\nfrom b',\n c" << "0h 1 1";
+    QTest::newRow("quoted name across lines") << false << "select \"a\nfrom b\",\n c" << "0h 1 1";
     // clang-format on
 }
 
