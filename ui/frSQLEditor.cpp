@@ -236,14 +236,19 @@ void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int
     FMarkTimer.start();
     constexpr int MaxCharacterBytes = 4;
     if (!(Type & Sci::SC_MOD_INSERTTEXT) || !Text || Length > MaxCharacterBytes) return;
-    if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos),
-                        FEditor->hasSelectedText()))
+    if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos), HasSelection()))
         QMetaObject::invokeMethod(
             this, [this] { AppErrors::Guard([this] { ShowCompletion(true); }); }, Qt::QueuedConnection);
 }
 
+// Asks Scintilla itself: QScintilla's own flag follows the selection only once the view updates, so while
+// keys are typed over a selection it still says there is one.
+bool TSQLEditorFrame::HasSelection() const {
+    return FEditor->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0;
+}
+
 void TSQLEditorFrame::ShowCompletion(bool AfterTyping) {
-    if (FEditor->isReadOnly() || FEditor->hasSelectedText()) return;
+    if (FEditor->isReadOnly() || HasSelection()) return;
     if (AfterTyping && FEditor->SendScintilla(Sci::SCI_AUTOCACTIVE)) return;
     const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long wordStart = FEditor->SendScintilla(Sci::SCI_WORDSTARTPOSITION, caret, 1L);

@@ -75,6 +75,7 @@ private:
     void UpdateLineNumberWidth();
     void InitGutterButtons();
     void ShowCompletion(bool AfterTyping);
+    bool HasSelection() const;
     struct ByteRange {
         qsizetype Start;
         qsizetype End;

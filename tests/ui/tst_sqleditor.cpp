@@ -237,6 +237,11 @@ void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(frame.GetSQL(), "select * from order_items");
+
+    // Typing over a selection leaves none: the next word opens the list again.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "select * from o");
+    QVERIFY(popupOpen());
 }
 
 void TestSqlEditor::tableAndAliasMarking_data() {
