@@ -118,6 +118,7 @@ private slots:
     void moveKeyRefused();
     void flushWritesNestedKeysThatReadBack();
     void flushReadOnly();
+    void handEditedFileSurvivesFlush();
     void flushToUnwritablePlace_data();
     void flushToUnwritablePlace();
     void failedWriteKeepsOldFile();
@@ -731,6 +732,26 @@ void TestXMLIni::flushWritesNestedKeysThatReadBack() {
     TXMLIni Again(Path);
     QVERIFY(Again.FindKey(QStringLiteral("Desktop\\FileMainForm")));
     QCOMPARE(Again.ReadBool(QStringLiteral("Maximize"), false), true);
+}
+
+// A hand edit left a blank after "<" and a comment ending in "-": after a Flush the next store still reads
+// the keys written behind them.
+void TestXMLIni::handEditedFileSurvivesFlush() {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("desktop.xml"));
+    WriteTestFile(Path, "<!-- Settings file -\r\n-->\r\n< Desktop ShowQuest=\"1\">\r\n<servers>\r\n"
+                        "<server class=\"SQLite\" server=\"/a.db3\"/>\r\n</servers>\r\n");
+    {
+        TXMLIni Ini(Path);
+        QVERIFY(Ini.OpenKey(QStringLiteral("Desktop\\FileMainForm"), true, -1));
+        Ini.WriteString(QStringLiteral("Rect"), QStringLiteral("[1,2,3,4]"));
+        QVERIFY(Ini.Flush());
+    }
+    TXMLIni Again(Path);
+    QVERIFY(Again.FindKey(QStringLiteral(" Desktop\\servers\\server")));
+    QCOMPARE(Again.ReadString(QStringLiteral("server"), QString()), QStringLiteral("/a.db3"));
+    QVERIFY(Again.FindKey(QStringLiteral("Desktop\\FileMainForm")));
+    QCOMPARE(Again.ReadString(QStringLiteral("Rect"), QString()), QStringLiteral("[1,2,3,4]"));
 }
 
 void TestXMLIni::flushReadOnly() {
