@@ -305,7 +305,24 @@ std::vector<std::pair<TxmlToken, TStrAttrHash>> Tokens(const QByteArray& Text, i
 
 namespace XmlReadBack {
 
+// A name of letters, digits, "_", ".", ":" and characters past ASCII, starting with a letter or "_", reads
+// back whatever follows it; the common case needs no trial read.
+bool PlainName(QStringView Name) {
+    if (Name.isEmpty()) return false;
+    const QChar first = Name[0];
+    if (!(first.isLetter() || first == u'_') || first.unicode() == 0xFEFF) return false;
+    for (QChar c : Name) {
+        const char16_t u = c.unicode();
+        if (u >= 128) continue;
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+              u == u'.' || u == u':'))
+            return false;
+    }
+    return true;
+}
+
 bool TagName(const QString& Name) {
+    if (PlainName(Name)) return true;
     const QByteArray name = Name.toUtf8();
     const auto tokens = Tokens("<" + name + " />", 2);
     return tokens.size() == 2 && tokens[0].first.TokenType == xtTag && tokens[0].first.Value == name &&
@@ -314,15 +331,17 @@ bool TagName(const QString& Name) {
 }
 
 bool EndTagName(const QString& Name) {
+    if (PlainName(Name)) return true;
     const QByteArray name = Name.toUtf8();
     const auto tokens = Tokens("</" + name + "><a />", 2);
     return tokens.size() == 2 && tokens[0].first.TokenType == xtEndTag && tokens[0].first.Value == name &&
            tokens[1].first.TokenType == xtTag && tokens[1].first.Value == "a";
 }
 
-bool AttributeName(const QString& Name) {
-    const QByteArray name = Name.toUtf8();
-    const auto tokens = Tokens("<a " + name + "=\"x\" />", 2);
+bool Attribute(const QString& Form, const QString& Name) {
+    if (Form.size() == Name.size() + 1 && Form.endsWith(u'=') && PlainName(Name) && Form.startsWith(Name))
+        return true;
+    const auto tokens = Tokens("<a " + Form.toUtf8() + "\"x\" />", 2);
     if (tokens.size() != 2 || tokens[0].first.TokenType != xtTag || tokens[0].first.Value != "a")
         return false;
     const TStrAttrHash& attributes = tokens[0].second;

@@ -50,8 +50,8 @@ namespace XmlReadBack {
 bool TagName(const QString& Name);
 // "</" + Name + ">" is an end tag of that name.
 bool EndTagName(const QString& Name);
-// Name + "=" inside a tag names an attribute Name.
-bool AttributeName(const QString& Name);
+// Form followed by a quoted value inside a tag is one attribute named Name.
+bool Attribute(const QString& Form, const QString& Name);
 // "<!--" + Form + "-->" reads back as one comment whose text, trimmed, is Text.
 bool Comment(const QString& Form, const QString& Text);
 } // namespace XmlReadBack

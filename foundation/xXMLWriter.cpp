@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSaveFile>
+#include <functional>
 
 namespace {
 const QString CreatedBy = QStringLiteral("created by Velmara XML package");
@@ -74,11 +75,19 @@ void AppendAttributes(QString& Out, const TStrAttrHash& Attributes) {
     for (int i = 0; i < Attributes.Count(); ++i) {
         const TAttrRec& rec = Attributes.GetItem(i);
         if (i > 0) Out += u' ';
-        Out += rec.Name;
-        Out += QLatin1String("=\"");
+        Out += AttributeForm(rec.Name);
+        Out += u'"';
         AppendAttributeValue(Out, rec.Value);
         Out += u'"';
     }
+}
+
+QString AttributeForm(const QString& Name) {
+    // The reader names an attribute by the word just before its quoted value, and an "=" after the first
+    // one belongs to that word: a name holding "=" reads back behind a first "=".
+    for (const QString& form : {Name + u'=', QStringLiteral("_=") + Name})
+        if (XmlReadBack::Attribute(form, Name)) return form;
+    return Name + u'=';
 }
 
 namespace {
@@ -86,7 +95,7 @@ namespace {
 // Whether names read back as themselves, asked once per name and write.
 class TNameCheck {
 public:
-    explicit TNameCheck(bool (*Test)(const QString&)) : FTest(Test) {}
+    explicit TNameCheck(std::function<bool(const QString&)> Test) : FTest(std::move(Test)) {}
     bool operator()(const QString& Name) {
         const auto known = FKnown.constFind(Name);
         if (known != FKnown.constEnd()) return *known;
@@ -94,7 +103,7 @@ public:
     }
 
 private:
-    bool (*FTest)(const QString&);
+    std::function<bool(const QString&)> FTest;
     QHash<QString, bool> FKnown;
 };
 
@@ -142,7 +151,8 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
     };
     TNameCheck tagName(&XmlReadBack::TagName);
     TNameCheck endTagName(&XmlReadBack::EndTagName);
-    TNameCheck attributeName(&XmlReadBack::AttributeName);
+    TNameCheck attributeName(
+        [](const QString& Name) { return XmlReadBack::Attribute(AttributeForm(Name), Name); });
     // The end of an element: its end tag, or "/>" for a name that no end tag can name (one that starts with
     // a blank, as a hand edit may leave it); the reader closes the current element at either.
     const auto appendEnd = [&](const TxmlNode* node) {

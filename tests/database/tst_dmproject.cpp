@@ -1,3 +1,4 @@
+#include "database/ServerList.h"
 #include "database/dmSQLite.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
@@ -328,7 +329,7 @@ void TestProjectData::failedRemovePutsElementBack() {
     FProject->AddDatabase("/d/a.db3");
     TxmlNode* middle = FProject->AddDatabase("/d/b.db3");
     FProject->AddDatabase("/d/c.db3");
-    const std::weak_ptr<const void> token = FProject->ServerToken(middle);
+    const std::weak_ptr<const void> token = FProject->ServerList().Token(middle);
     QVERIFY(QFile::remove(ServersFile()));
     QVERIFY(QDir().mkpath(ServersFile()));
 
@@ -408,11 +409,11 @@ void TestProjectData::unknownContentKept() {
 void TestProjectData::serverTokens() {
     Start();
     TxmlNode* a = FProject->AddDatabase("/d/a.db3");
-    const std::weak_ptr<const void> token = FProject->ServerToken(a);
+    const std::weak_ptr<const void> token = FProject->ServerList().Token(a);
     QVERIFY(!token.expired());
-    QCOMPARE(FProject->ServerToken(a).lock(), token.lock());
-    QVERIFY(FProject->ServerToken(FProject->Servers()).expired());
-    QVERIFY(FProject->ServerToken(nullptr).expired());
+    QCOMPARE(FProject->ServerList().Token(a).lock(), token.lock());
+    QVERIFY(FProject->ServerList().Token(FProject->Servers()).expired());
+    QVERIFY(FProject->ServerList().Token(nullptr).expired());
     FProject = nullptr;
     QVERIFY(token.expired());
 }

@@ -341,6 +341,7 @@ void TestXmlWriter::readDocumentsReadBackAlike_data() {
         << Marks + "x[a=" + Marks + "v]=" + Marks + "t";
     QTest::newRow("character references") << QByteArray("<a p=\"&#10;x&#9;y &#32;\" q=\"&#13;&#0;\"/>") << QString("a[p=\\nx\\ty  ;q=\\r") + QChar(0) + "]";
     QTest::newRow("attribute name with /") << QByteArray("<a x/ y=\"1\" =\"2\"/>") << "a[x/ y=1;=2]";
+    QTest::newRow("attribute name with =") << QByteArray("<a k=x=y\"v\" z==\"w\"/>") << "a[x=y=v;==w]";
     // clang-format on
 }
 
@@ -370,7 +371,7 @@ void TestXmlWriter::unwritableTextsAreRefused_data() {
     QTest::newRow("name starting with /") << "/a" << "x" << "";
     QTest::newRow("nameless element with children") << "" << "x" << "";
     QTest::newRow("? inside a name") << "a?b" << "x" << "";
-    QTest::newRow("attribute name with =") << "a" << "x=y" << "";
+    QTest::newRow("attribute name with >") << "a" << "x>y" << "";
     QTest::newRow("attribute name with a blank") << "a" << "x y" << "";
     QTest::newRow("comment holding -->") << "a" << "x" << "a-->b";
     // clang-format on
