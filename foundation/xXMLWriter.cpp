@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -107,6 +108,16 @@ private:
     QHash<QString, bool> FKnown;
 };
 
+// False for a node the writer leaves out: the head comment, and a nameless node without attributes, value or
+// children (an empty comment among them).
+bool WritesLine(const TxmlNode& Node) {
+    const QString value = Node.GetValue();
+    if (value == CreatedBy) return false;
+    const TStrAttrHash* attributes = Node.Attributes();
+    return !(Node.Count() == 0 && value.isEmpty() && (!attributes || attributes->Count() == 0) &&
+             Node.Name().isEmpty());
+}
+
 [[noreturn]] void Unwritable(const QString& What, const QString& Text) {
     throw ExmlTreeError(
         QStringLiteral("The %1 \"%2\" cannot be written so that it reads back").arg(What, Text));
@@ -180,7 +191,11 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         }
         const QString value = node->GetValue();
         if (value == CreatedBy) continue;
-        const bool hasChildren = !node->FNodes.empty();
+        // Children that write nothing (the head comment, empty comments, empty nameless elements) do not
+        // count: an element of those alone is written on one line, as it reads back.
+        const bool hasChildren =
+            std::any_of(node->FNodes.begin(), node->FNodes.end(),
+                        [](const std::unique_ptr<TxmlNode>& child) { return WritesLine(*child); });
         const bool hasAttributes = node->FAttr && node->FAttr->Count() > 0;
         // A nameless element with nothing in it would be the line "< />": no line is written for it.
         if (!hasChildren && value.isEmpty() && !hasAttributes && node->FName.isEmpty()) continue;

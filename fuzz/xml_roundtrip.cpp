@@ -28,52 +28,40 @@ void AppendPart(QString& Key, QChar Kind, const QString& Part) {
     Key += Part;
 }
 
-// The kept part of a tree, one unambiguous text: each part is its kind, its length and its characters;
-// "(" and ")" enclose the children of an element.
-QString Kept(const TxmlNode* Root, int& Depth) {
+// The kept part of a subtree, one unambiguous text: each part is its kind, its length and its characters;
+// "(" and ")" enclose the children of an element. Recursive: inputs are capped in depth.
+QString Kept(const TxmlNode* Node, int Level, int& Depth) {
+    Depth = std::max(Depth, Level);
     QString key;
-    Depth = 0;
-    struct Step {
-        const TxmlNode* Node;
-        int Level;
-        bool Closing;
-    };
-    std::vector<Step> pending;
-    for (int i = Root->Count() - 1; i >= 0; --i)
-        pending.push_back({Root->GetNodes(i), 1, false});
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
-        if (step.Closing) {
-            key += u')';
-            continue;
-        }
-        const TxmlNode* node = step.Node;
-        Depth = std::max(Depth, step.Level);
-        const QString value = node->GetValue();
+    for (int i = 0; i < Node->Count(); ++i) {
+        const TxmlNode* child = Node->GetNodes(i);
+        const QString value = child->GetValue();
         if (value == CreatedBy) continue;
-        const TStrAttrHash* attr = node->Attributes();
+        const TStrAttrHash* attr = child->Attributes();
         const bool hasAttributes = attr && attr->Count() > 0;
-        if (node->NodeType() == xnComment && node->Count() == 0 && !hasAttributes) {
+        if (child->NodeType() == xnComment && child->Count() == 0 && !hasAttributes) {
             if (!value.isEmpty()) AppendPart(key, u'!', value);
             continue;
         }
-        if (node->Name().isEmpty() && value.isEmpty() && node->Count() == 0 && !hasAttributes) continue;
-        AppendPart(key, u'<', node->Name());
-        for (int i = 0; hasAttributes && i < attr->Count(); ++i) {
-            AppendPart(key, u'@', attr->GetItem(i).Name);
-            AppendPart(key, u'=', attr->GetItem(i).Value);
+        if (child->Name().isEmpty() && value.isEmpty() && child->Count() == 0 && !hasAttributes) continue;
+        AppendPart(key, u'<', child->Name());
+        for (int k = 0; hasAttributes && k < attr->Count(); ++k) {
+            AppendPart(key, u'@', attr->GetItem(k).Name);
+            AppendPart(key, u'=', attr->GetItem(k).Value);
         }
-        if (node->Count() == 0) {
+        // An element whose children all go is written, and reads back, as one without children.
+        const QString children = Kept(child, Level + 1, Depth);
+        if (children.isEmpty())
             AppendPart(key, u'v', value);
-            continue;
-        }
-        key += u'(';
-        pending.push_back({node, step.Level, true});
-        for (int i = node->Count() - 1; i >= 0; --i)
-            pending.push_back({node->GetNodes(i), step.Level + 1, false});
+        else
+            key += u'(' + children + u')';
     }
     return key;
+}
+
+QString Kept(const TxmlNode* Root, int& Depth) {
+    Depth = 0;
+    return Kept(Root, 0, Depth);
 }
 
 [[noreturn]] void Found(const char* What, const QByteArray& Written) {

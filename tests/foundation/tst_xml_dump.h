@@ -64,8 +64,9 @@ inline QString DumpAsWritten(TxmlNode* node) {
                 pairs.append(Visible(attr->GetItem(k).Name) + u'=' + Visible(attr->GetItem(k).Value));
             text += u'[' + pairs.join(u';') + u']';
         }
-        if (child->Count() > 0)
-            text += u'{' + DumpAsWritten(child) + u'}';
+        // An element whose children all go is written, and reads back, as one without children.
+        if (const QString children = DumpAsWritten(child); !children.isEmpty())
+            text += u'{' + children + u'}';
         else if (!value.isEmpty())
             text += u'=' + Visible(value);
         parts.append(text);

@@ -341,6 +341,8 @@ void TestXmlWriter::readDocumentsReadBackAlike_data() {
         << Marks + "x[a=" + Marks + "v]=" + Marks + "t";
     QTest::newRow("character references") << QByteArray("<a p=\"&#10;x&#9;y &#32;\" q=\"&#13;&#0;\"/>") << QString("a[p=\\nx\\ty  ;q=\\r") + QChar(0) + "]";
     QTest::newRow("attribute name with /") << QByteArray("<a x/ y=\"1\" =\"2\"/>") << "a[x/ y=1;=2]";
+    QTest::newRow("children that write nothing") << QByteArray("<a>v<!----></a><b/>") << "a=v";
+    QTest::newRow("head comment and nameless element as children") << QByteArray("<a>v<!-- created by Velmara XML package --></a><b>w<") << "a=v b=w";
     QTest::newRow("attribute name with =") << QByteArray("<a k=x=y\"v\" z==\"w\"/>") << "a[x=y=v;==w]";
     // clang-format on
 }
