@@ -194,7 +194,8 @@ TxmlNode* TServerList::Add(const QString& FileName, const QString& ClassName) {
 void TServerList::Remove(TxmlNode* Server) {
     if (!Server) return;
     // Found by address among the children before the element is touched, so a stray pointer is refused.
-    Assert(IndexOf(Server) >= 0, QStringLiteral("The server element is not in the server list"), "ServerList");
+    Assert(IndexOf(Server) >= 0, QStringLiteral("The server element is not in the server list"),
+           "ServerList");
     const TxmlNodeRef kept(Server);
     const QString path = ServerPath(Server->GetAttr(ServerName));
     Refresh();

@@ -1,7 +1,6 @@
 #include "database/dmProject.h"
 
 #include "database/ServerList.h"
-
 #include "foundation/Exceptions.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
@@ -72,16 +71,34 @@ void TProjectData::ReadServers() {
     };
 }
 
-// The settings store reads "desktop.xml"; a file that cannot be read gives an empty store that writes
-// into memory only, so the user's file is never replaced by defaults.
+// The settings store reads "desktop.xml". A file that cannot be read whole (a folder in its place, no
+// permission, text the reader stops in) gives an empty store that is never flushed, so the user's file is
+// never replaced by defaults; DesktopProblem() says why.
 void TProjectData::ReadDesktop() {
+    const QString fileName = FDataPath + QStringLiteral("desktop.xml");
+    QString problem;
     try {
-        FDesktopIni = std::make_shared<TXMLIni>(FDataPath + QStringLiteral("desktop.xml"));
-    } catch (const Exception&) {
-        FDesktopBuffer = std::make_unique<QBuffer>();
-        FDesktopBuffer->open(QIODevice::ReadWrite);
-        FDesktopIni = std::make_shared<TXMLIni>(FDesktopBuffer.get());
+        FDesktopIni = std::make_shared<TXMLIni>(fileName);
+        QByteArray bytes;
+        QString error;
+        if (ReadRegularFile(fileName, bytes, error) == TReadFileResult::Read) {
+            TxmlParser parser;
+            parser.LoadFromData(bytes);
+            if (!parser.ReadWhole())
+                problem = QStringLiteral("The reading stopped before the end of the file.");
+        }
+    } catch (const Exception& e) {
+        problem = e.Message();
     }
+    if (problem.isEmpty()) return;
+    FDesktopProblem =
+        QStringLiteral("The desktop settings file \"%1\" could not be read. %2\nIt is left as it "
+                       "is, and the window layout is not saved until it can be read.")
+            .arg(fileName, problem);
+    FDesktopBuffer = std::make_unique<QBuffer>();
+    FDesktopBuffer->open(QIODevice::ReadWrite);
+    FDesktopIni = std::make_shared<TXMLIni>(FDesktopBuffer.get());
+    FDesktopIni->SetReadOnly(true);
 }
 
 void TProjectData::LoadImages() {

@@ -65,6 +65,9 @@ public:
     TServerList& ServerList() const { return *FServerList; }
     TxmlNode* Servers() const;
     const std::shared_ptr<IXMLIni>& DesktopIni() const { return FDesktopIni; }
+    // Why "desktop.xml" could not be read at start-up (its name and the reason); empty when it was read
+    // whole or was missing. While it is set, DesktopIni() is an empty store that is never written.
+    const QString& DesktopProblem() const { return FDesktopProblem; }
     // The program-wide bus (also reachable as ProjectMessageBus while the module lives).
     std::shared_ptr<IMessageBus> Bus() const;
 
@@ -107,6 +110,7 @@ private:
     QString FXMLPath;
     QString FDataPath;
     QString FSchemeFolder;
+    QString FDesktopProblem;
 };
 
 // The position of the first picture of ImageList named exactly Name (every character and its case
