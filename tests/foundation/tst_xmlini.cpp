@@ -762,8 +762,10 @@ void TestXMLIni::flushReadOnly() {
     QVERIFY(S.Ini->GetReadOnly());
     QVERIFY(!S.Ini->Flush());
     QCOMPARE(ReadTestFile(S.Path), Before);
+    QCOMPARE(S.Ini->FlushError(), QStringLiteral("The settings are read-only."));
     S.Ini->SetReadOnly(false);
     QVERIFY(S.Ini->Flush());
+    QCOMPARE(S.Ini->FlushError(), QString());
     QVERIFY(ReadTestFile(S.Path).contains("<k />"));
 }
 
@@ -785,11 +787,14 @@ void TestXMLIni::flushToUnwritablePlace() {
     if (!folderMade.isEmpty()) QVERIFY(QDir(Dir.path()).mkpath(folderMade));
     QVERIFY(Ini.OpenKey(QStringLiteral("k"), true, -1));
     QVERIFY(!Ini.Flush());
+    // The store keeps the reason, for its caller to tell.
+    QVERIFY2(!Ini.FlushError().isEmpty(), qPrintable(name));
     QCOMPARE(ReadTestFile(Dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     if (!folderMade.isEmpty()) QVERIFY(QFileInfo(Dir.filePath(folderMade)).isDir());
 
     TXMLIni Bare(QStringLiteral("settings-without-folder.xml"));
     QVERIFY(!Bare.Flush());
+    QCOMPARE(Bare.FlushError(), QStringLiteral("The name has no folder."));
     QVERIFY(!QFile::exists(QStringLiteral("settings-without-folder.xml")));
 }
 
