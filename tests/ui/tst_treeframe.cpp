@@ -325,6 +325,7 @@ void TestTreeFrame::expressionIndexColumnIsCaptioned() {
         Expand(Node(index.mid(0, depth)));
     QCOMPARE(Captions(Node(index)), (QStringList{"<expression>", "pa"}));
     QVERIFY(FErrors.isEmpty());
+    SavePicture("tst_treeframe_expression.png");
 }
 
 // The shipped scheme: tables and views under a database, columns and indexes under a table, index columns
