@@ -28,7 +28,8 @@ extern const std::array<const char*, 14> TreeImageNames;
 //     auto project = TProjectData::Create<TSQLiteProjectData>();
 //
 // Create runs the creation handler after construction, so descendants choose their scheme (InitScheme)
-// through a virtual call. A module is destroyed before another one is created.
+// through a virtual call. The program makes one module; two made at once (as a test stands for two running
+// programs) share only their files, and the program-wide references name the last one made.
 //
 // The server list is a TServerList of its own (ServerList()); the module owns it, reads it at start-up and
 // publishes "servers.change" after each of its changes: with the new element after an add, without data
