@@ -1,5 +1,6 @@
 #include "database/DBProducer.h"
 
+#include "database/ServerList.h"
 #include "database/dmProject.h"
 #include "foundation/AppErrors.h"
 #include "foundation/xXML.h"
@@ -192,11 +193,8 @@ std::unique_ptr<cmProducer::TDataList> TServerProducer::Build() {
 std::unique_ptr<cmProducer::TDataList> TServerProducer::BuildKnown(std::vector<TUnknownServer>& Unknown) {
     Assert(ProjectData != nullptr, QStringLiteral("Project data module does not exist"), "DBProducer");
     auto list = std::make_unique<cmProducer::TDataList>();
-    TxmlNode* servers = ProjectData->Servers()->FindNode(QStringLiteral("servers"));
-    if (!servers) return list;
-    for (int i = 0; i < servers->Count(); ++i) {
-        TxmlNode* node = servers->GetNodes(i);
-        if (node->NodeType() != xnText || !node->IsName(QStringLiteral("server"))) continue;
+    TServerList& servers = ProjectData->ServerList();
+    for (TxmlNode* node : servers.Servers()) {
         const QString className = node->GetAttr(QStringLiteral("class"));
         std::shared_ptr<TServerDataItem> item = CreateObject<TServerClasses>(className);
         if (!item) {
@@ -204,15 +202,15 @@ std::unique_ptr<cmProducer::TDataList> TServerProducer::BuildKnown(std::vector<T
                 {node, QStringLiteral("The server class ") + className + QStringLiteral(" not found")});
             continue;
         }
-        item->SetNode(node, ProjectData->ServerToken(node));
+        item->SetNode(node, servers.Token(node));
         // One connection per listed database: a reload takes the one made before (while anything still
         // holds it), so its open state and the pages working on it stay with the tree.
-        if (std::shared_ptr<TDBConnectProperties> kept = ProjectData->ServerConnect(node);
+        if (std::shared_ptr<TDBConnectProperties> kept = servers.Connect(node);
             kept && SameClass(*kept, *item->GetConnect())) {
             item->SetConnect(std::move(kept));
         } else {
             item->GetConnect()->Load(*node);
-            ProjectData->SetServerConnect(node, item->GetConnect());
+            servers.SetConnect(node, item->GetConnect());
         }
         list->Add(std::move(item));
     }

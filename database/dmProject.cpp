@@ -1,5 +1,6 @@
 #include "database/dmProject.h"
 
+#include "database/ServerList.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
@@ -9,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 
 TProjectData* ProjectData = nullptr;
 std::shared_ptr<IMessageBus> ProjectMessageBus;
@@ -26,20 +26,6 @@ const QString ServersFileName = QStringLiteral("servers.xml");
 TWizardRunner& WizardRunner() {
     static TWizardRunner runner;
     return runner;
-}
-
-// The path as the server list keeps it: absolute, without "." and ".." parts. Paths compare exactly.
-QString ServerPath(const QString& FileName) {
-    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
-}
-
-// A document read from a file that should hold a server list but holds something else: text outside any
-// element, or elements of which none is "servers". Declarations and comments alone are an empty list.
-bool HoldsSomethingElse(TxmlNode& Document) {
-    if (!Document.Value().trimmed().isEmpty()) return true;
-    for (int i = 0; i < Document.Count(); ++i)
-        if (Document.GetNodes(i)->NodeType() != xnComment) return true;
-    return false;
 }
 
 } // namespace
@@ -78,34 +64,41 @@ void TProjectData::DataModuleCreate() {
 }
 
 void TProjectData::ReadServers() {
-    const QString fileName = FDataPath + ServersFileName;
-    try {
-        FServers = LoadXMLFile(fileName);
-        if (!ServersElement() && HoldsSomethingElse(*FServers))
-            FServersProblem = QStringLiteral("The file \"%1\" holds no server list.").arg(fileName);
-    } catch (const Exception& e) {
-        FServers = std::make_unique<TxmlNode>(QStringLiteral("Root"));
-        FServersProblem = e.Message();
-    }
-    if (!FServersProblem.isEmpty()) {
-        FServers->Clear();
-        FServersProblem =
-            QStringLiteral("The list of databases could not be read: %1\nThe file is left as it is "
-                           "and no change to the list is saved until it can be read.")
-                .arg(FServersProblem);
-    }
+    FServerList = std::make_unique<TServerList>(FDataPath + ServersFileName);
+    FServerList->Read();
+    FServerList->OnChange = [this](TxmlNode* Added) {
+        FBus->Publish(QStringLiteral("servers.change"), Added ? ObjectToVariant(Added) : QVariant());
+    };
 }
 
-// The settings store reads "desktop.xml"; a file that cannot be read gives an empty store that writes
-// into memory only, so the user's file is never replaced by defaults.
+// The settings store reads "desktop.xml". A file that cannot be read whole (a folder in its place, no
+// permission, text the reader stops in) gives an empty store that is never flushed, so the user's file is
+// never replaced by defaults; DesktopProblem() says why.
 void TProjectData::ReadDesktop() {
+    const QString fileName = FDataPath + QStringLiteral("desktop.xml");
+    QString problem;
     try {
-        FDesktopIni = std::make_shared<TXMLIni>(FDataPath + QStringLiteral("desktop.xml"));
-    } catch (const Exception&) {
-        FDesktopBuffer = std::make_unique<QBuffer>();
-        FDesktopBuffer->open(QIODevice::ReadWrite);
-        FDesktopIni = std::make_shared<TXMLIni>(FDesktopBuffer.get());
+        FDesktopIni = std::make_shared<TXMLIni>(fileName);
+        QByteArray bytes;
+        QString error;
+        if (ReadRegularFile(fileName, bytes, error) == TReadFileResult::Read) {
+            TxmlParser parser;
+            parser.LoadFromData(bytes);
+            if (!parser.ReadWhole())
+                problem = QStringLiteral("The reading stopped before the end of the file.");
+        }
+    } catch (const Exception& e) {
+        problem = e.Message();
     }
+    if (problem.isEmpty()) return;
+    FDesktopProblem =
+        QStringLiteral("The desktop settings file \"%1\" could not be read. %2\nIt is left as it "
+                       "is, and the window layout is not saved until it can be read.")
+            .arg(fileName, problem);
+    FDesktopBuffer = std::make_unique<QBuffer>();
+    FDesktopBuffer->open(QIODevice::ReadWrite);
+    FDesktopIni = std::make_shared<TXMLIni>(FDesktopBuffer.get());
+    FDesktopIni->SetReadOnly(true);
 }
 
 void TProjectData::LoadImages() {
@@ -120,94 +113,33 @@ void TProjectData::DataModuleDestroy() {
     FDesktopIni = nullptr;
     FDesktopBuffer = nullptr;
     FXML = nullptr;
-    FServerEntries.clear();
-    FServers = nullptr;
+    FServerList = nullptr;
     FBus = nullptr;
     if (ProjectData == this) ProjectData = nullptr;
 }
 
-TxmlNode* TProjectData::ServersElement() const {
-    return FServers ? FServers->FindNode(QStringLiteral("servers")) : nullptr;
+TxmlNode* TProjectData::Servers() const {
+    return FServerList ? FServerList->Document() : nullptr;
+}
+
+const QString& TProjectData::ServersProblem() const {
+    return FServerList->Problem();
 }
 
 void TProjectData::SaveServers() {
-    if (!FServersProblem.isEmpty()) throw Exception(FServersProblem);
-    FServers->SaveToFile(FDataPath + ServersFileName);
+    FServerList->Save();
 }
 
 TxmlNode* TProjectData::FindDatabase(const QString& FileName) const {
-    TxmlNode* servers = ServersElement();
-    if (!servers) return nullptr;
-    const QString path = ServerPath(FileName);
-    for (int i = 0; i < servers->Count(); ++i) {
-        TxmlNode* server = servers->GetNodes(i);
-        if (server->NodeType() == xnText && server->IsName(QStringLiteral("server")) &&
-            ServerPath(server->GetAttr(QStringLiteral("server"))) == path)
-            return server;
-    }
-    return nullptr;
+    return FServerList->Find(FileName);
 }
 
 TxmlNode* TProjectData::AddDatabase(const QString& FileName) {
-    if (FileName.isEmpty()) throw Exception(QStringLiteral("No database file was given"));
-    if (FindDatabase(FileName)) return nullptr;
-    TxmlNode* servers = ServersElement();
-    const bool madeServers = !servers;
-    if (madeServers) servers = FServers->Add(QStringLiteral("servers"));
-    TxmlNode* server = servers->Add(QStringLiteral("server"));
-    server->SetAttr(QStringLiteral("class"), DefaultServerClass());
-    server->SetAttr(QStringLiteral("server"), ServerPath(FileName));
-    try {
-        SaveServers();
-    } catch (...) {
-        (madeServers ? servers : server)->Remove();
-        throw;
-    }
-    FBus->Publish(QStringLiteral("servers.change"), ObjectToVariant(server));
-    return server;
+    return FServerList->Add(FileName, DefaultServerClass());
 }
 
 void TProjectData::RemoveServer(TxmlNode* Server) {
-    if (!Server) return;
-    TxmlNode* servers = ServersElement();
-    // Found by address among the children before the element is touched, so a stray pointer is refused.
-    const int index = ServerIndex(Server);
-    Assert(index >= 0, QStringLiteral("The server element is not in the server list"), "dmProject");
-    std::unique_ptr<TxmlNode> detached = Server->Detach();
-    try {
-        SaveServers();
-    } catch (...) {
-        servers->Add(std::move(detached));
-        servers->Move(servers->Count() - 1, index);
-        throw;
-    }
-    FServerEntries.erase(Server);
-    detached = nullptr;
-    FBus->Publish(QStringLiteral("servers.change"));
-}
-
-int TProjectData::ServerIndex(const TxmlNode* Server) const {
-    const TxmlNode* servers = ServersElement();
-    for (int i = 0; servers && i < servers->Count(); ++i)
-        if (servers->GetNodes(i) == Server) return i;
-    return -1;
-}
-
-std::weak_ptr<const void> TProjectData::ServerToken(const TxmlNode* Server) {
-    if (ServerIndex(Server) < 0) return {};
-    std::shared_ptr<const int>& token = FServerEntries[Server].Token;
-    if (!token) token = std::make_shared<const int>(0);
-    return token;
-}
-
-std::shared_ptr<TDBConnectProperties> TProjectData::ServerConnect(const TxmlNode* Server) const {
-    const auto entry = FServerEntries.find(Server);
-    return entry == FServerEntries.end() ? nullptr : entry->second.Connect.lock();
-}
-
-void TProjectData::SetServerConnect(const TxmlNode* Server,
-                                    const std::shared_ptr<TDBConnectProperties>& Connect) {
-    if (ServerIndex(Server) >= 0) FServerEntries[Server].Connect = Connect;
+    FServerList->Remove(Server);
 }
 
 int ImageIndexByName(const IconList& ImageList, const QString& Name) {

@@ -7,13 +7,13 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 class IXMLIni;
 class QBuffer;
 class TCustomProperties;
 class TDBConnectProperties;
 class TMessageBus;
+class TServerList;
 class TxmlNode;
 
 // The pictures of the two image lists, by index.
@@ -28,13 +28,12 @@ extern const std::array<const char*, 14> TreeImageNames;
 //     auto project = TProjectData::Create<TSQLiteProjectData>();
 //
 // Create runs the creation handler after construction, so descendants choose their scheme (InitScheme)
-// through a virtual call. A module is destroyed before another one is created.
+// through a virtual call. The program makes one module; two made at once (as a test stands for two running
+// programs) share only their files, and the program-wide references name the last one made.
 //
-// The server list. Elements under "servers" are added (AddDatabase) and removed (RemoveServer) only
-// through the module; both save the list at once and publish "servers.change". A server list that
-// exists but could not be read (no permission, a folder, a file that holds no server list) is never
-// saved over: ServersProblem() tells why, and every save raises that text until the user mends or moves
-// the file and starts the program again.
+// The server list is a TServerList of its own (ServerList()); the module owns it, reads it at start-up and
+// publishes "servers.change" after each of its changes: with the new element after an add, without data
+// after a removal or when the file, read again before a change, held changes made elsewhere.
 class TProjectData {
 public:
     // SchemeFolder: where the scheme file lies; empty means the folder "XML/" beside the program.
@@ -63,44 +62,30 @@ public:
     const QString& DataPath() const { return FDataPath; }
     // The scheme folder, ending with "/".
     const QString& XMLPath() const { return FXMLPath; }
-    // The root of the server list document. Read it freely; change it through AddDatabase and
-    // RemoveServer, which keep the file and the handles given out right.
-    TxmlNode* Servers() const { return FServers.get(); }
+    // The server list, and the root of its document (read it freely; change it through the list).
+    TServerList& ServerList() const { return *FServerList; }
+    TxmlNode* Servers() const;
     const std::shared_ptr<IXMLIni>& DesktopIni() const { return FDesktopIni; }
+    // Why "desktop.xml" could not be read at start-up (its name and the reason); empty when it was read
+    // whole or was missing. While it is set, DesktopIni() is an empty store that is never written.
+    const QString& DesktopProblem() const { return FDesktopProblem; }
     // The program-wide bus (also reachable as ProjectMessageBus while the module lives).
     std::shared_ptr<IMessageBus> Bus() const;
 
     IconList ilSQLEdit;
     IconList ilTree;
 
-    // Writes the server list document to DataPath + "servers.xml", atomically: a failed save leaves the
-    // old file and raises. Raises ServersProblem() instead when the list was not read cleanly.
+    // Writes the server list (TServerList::Save).
     void SaveServers();
-    // Why the server list could not be read at start-up; empty when it was read cleanly (or was missing).
-    const QString& ServersProblem() const { return FServersProblem; }
-
-    // Adds the database file FileName to the server list: unless a "server" element already holds the same
-    // absolute path (compared exactly), a new element with "class" = DefaultServerClass() and "server" =
-    // the absolute path is appended under "servers" (made when missing), the list is saved and
-    // "servers.change" is published with the new element (ObjectToVariant). Returns the new element, or
-    // null when the file was listed already (nothing saved or published). A failed save takes the new
-    // element out again and raises.
+    // Why the server list could not be read; empty when it was read whole (or was missing).
+    const QString& ServersProblem() const;
+    // Adds the database file FileName to the server list with "class" = DefaultServerClass() (see
+    // TServerList::Add). Returns the new element, or null when the file was listed already.
     TxmlNode* AddDatabase(const QString& FileName);
-    // The "server" element under "servers" whose path is FileName's absolute path; null when none.
+    // The listed element whose path is FileName's absolute path; null when none.
     TxmlNode* FindDatabase(const QString& FileName) const;
-    // Removes a "server" element of the list: detaches it, saves the list, then frees it (handles on it
-    // expire) and publishes "servers.change" without data. A failed save puts the element back where it
-    // was and raises. Null does nothing; an element that is not in the list raises EAssertionFailed.
+    // Removes a "server" element of the list (see TServerList::Remove).
     void RemoveServer(TxmlNode* Server);
-    // A token that lives as long as the "server" element Server is in the list; an expired one for
-    // anything else. Whoever keeps a server element keeps its token beside it and checks it first.
-    std::weak_ptr<const void> ServerToken(const TxmlNode* Server);
-    // The connection made for the "server" element Server, while the element is in the list and something
-    // (a tree item, a page) still holds the connection; null otherwise. The tree takes it again when it
-    // reloads, so a database keeps one connection, and the pages open on it stay with the tree.
-    std::shared_ptr<TDBConnectProperties> ServerConnect(const TxmlNode* Server) const;
-    // Remembers Connect as the connection of Server; ignored for an element that is not in the list.
-    void SetServerConnect(const TxmlNode* Server, const std::shared_ptr<TDBConnectProperties>& Connect);
 
     // Shows the wizard described by Root (a "wizard" element or its parent) over the job AProperties and
     // returns true when the user started the job. Runs the wizard runner the user interface registered
@@ -117,25 +102,16 @@ private:
     void ReadServers();
     void ReadDesktop();
     void LoadImages();
-    TxmlNode* ServersElement() const;
-    // The position of Server among the children of the "servers" element; -1 when it is not there.
-    int ServerIndex(const TxmlNode* Server) const;
 
     std::shared_ptr<TMessageBus> FBus;
     std::unique_ptr<TxmlNode> FXML;
-    std::unique_ptr<TxmlNode> FServers;
+    std::unique_ptr<TServerList> FServerList;
     std::unique_ptr<QBuffer> FDesktopBuffer; // the desktop store's document when desktop.xml is unreadable
     std::shared_ptr<IXMLIni> FDesktopIni;
     QString FXMLPath;
     QString FDataPath;
     QString FSchemeFolder;
-    QString FServersProblem;
-    // What is kept for each listed "server" element, forgotten when the element leaves the list.
-    struct TServerEntry {
-        std::shared_ptr<const int> Token;
-        std::weak_ptr<TDBConnectProperties> Connect;
-    };
-    std::unordered_map<const TxmlNode*, TServerEntry> FServerEntries;
+    QString FDesktopProblem;
 };
 
 // The position of the first picture of ImageList named exactly Name (every character and its case

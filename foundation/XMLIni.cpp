@@ -183,15 +183,25 @@ bool TXMLIni::writeStream(const QByteArray& data) {
 
 bool TXMLIni::writeDocument() {
     const QByteArray data = root()->SaveToData();
-    if (FOverStream) return FStream && writeStream(data);
+    if (FOverStream) {
+        if (FStream && writeStream(data)) return true;
+        FFlushError = QStringLiteral("The settings could not be written to their stream.");
+        return false;
+    }
+    const auto failed = [this](const QString& Reason) {
+        FFlushError = Reason;
+        return false;
+    };
     const qsizetype slash = FFileName.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return false;
+    if (slash < 0) return failed(QStringLiteral("The name has no folder."));
     const QString folder = FFileName.left(slash);
-    if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        return failed(QStringLiteral("The folder \"%1\" cannot be made.").arg(folder));
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(data) == data.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+    if (file.write(data) != data.size() || !file.commit()) return failed(file.errorString());
+    return true;
 }
 
 // --- file and document --------------------------------------------------------------------------------
@@ -209,12 +219,23 @@ void TXMLIni::SetFileName(const QString& Value) {
 }
 
 bool TXMLIni::Flush() {
-    if (FReadOnly || FRoot.IsNull()) return false;
-    try {
-        return writeDocument();
-    } catch (...) {
+    FFlushError.clear();
+    if (FReadOnly) {
+        FFlushError = QStringLiteral("The settings are read-only.");
         return false;
     }
+    if (FRoot.IsNull()) {
+        FFlushError = QStringLiteral("The settings store has no document.");
+        return false;
+    }
+    try {
+        return writeDocument();
+    } catch (const Exception& e) {
+        FFlushError = e.Message();
+    } catch (const std::exception& e) {
+        FFlushError = QString::fromLocal8Bit(e.what());
+    }
+    return false;
 }
 
 void TXMLIni::Reload() {

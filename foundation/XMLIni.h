@@ -49,6 +49,7 @@ public:
     void SectionDelete() override;
     int SectionCount() override;
     bool Flush() override;
+    QString FlushError() const override { return FFlushError; }
     void Reload() override;
     bool Check() override;
     void AddItem(const QString& Value) override;
@@ -97,6 +98,7 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
+    QString FFlushError;
     // The stream the document was read from; a stream freed by its owner is noticed, not written to.
     QPointer<QIODevice> FStream;
     bool FOverStream = false;            // made over a stream (which FStream may since have lost)

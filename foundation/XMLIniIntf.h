@@ -52,6 +52,8 @@ public:
     virtual void SectionDelete() = 0;
     virtual int SectionCount() = 0;
     virtual bool Flush() = 0;
+    // Why the last Flush wrote nothing (the system's reason, or the writer's); empty after one that wrote.
+    virtual QString FlushError() const = 0;
     virtual void Reload() = 0;
     virtual bool Check() = 0;
     virtual void AddItem(const QString& Value) = 0;

@@ -428,7 +428,8 @@ std::shared_ptr<IxmlNodeList> TxmlNode::List(const QString& Name) const {
 void TxmlNode::Prepare() const {
     if (FPrepared) return;
     FPrepared = true;
-    FValue = TextKit::TrimControls(XmlDecode(FValue));
+    // A comment's text is written as it is, never escaped, so it is not decoded either: an "&" in it stays.
+    FValue = TextKit::TrimControls(FNodeType == xnComment ? FValue : XmlDecode(FValue));
     if (FAttr)
         for (int i = 0; i < FAttr->Count(); ++i) {
             TAttrRec& rec = FAttr->GetItem(i);

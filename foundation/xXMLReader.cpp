@@ -8,7 +8,10 @@
 #include "foundation/xXML.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,17 +37,22 @@ bool IsDelimiter(char c) {
     }
 }
 
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool IsBlank(const QByteArray& S) {
     for (char c : S)
         if (c != ' ') return false;
     return true;
 }
 
-// A name or a value of the text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
-// here that is no mark but a character of the name or value (U+FEFF), and it stays.
+// A name or a value of the text. A plain UTF-8 decoding drops byte-order marks at the start of what it is
+// given; here they are no marks but characters of the name or value (U+FEFF), and every one of them stays.
 QString FromText(const QByteArray& Bytes) {
-    if (!Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes);
-    return QChar(0xFEFF) + QString::fromUtf8(QByteArrayView(Bytes).sliced(3));
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decode(Bytes);
 }
 
 class Tokenizer {
@@ -60,6 +68,14 @@ public:
 
     // The encoding named by a declaration read so far.
     const QString& Encoding() const { return FEncoding; }
+    // True when nothing but blanks is left of the text.
+    bool AtEnd() const {
+        if (FEOF) return true;
+        if (!IsWhite(FLastChar) || !FPrevWord.trimmed().isEmpty()) return false;
+        for (qsizetype i = FPos; i < FData.size(); ++i)
+            if (!IsWhite(FData[i])) return false;
+        return true;
+    }
 
     // The next token; its attributes, for a tag, go to Attr (emptied first).
     TxmlToken GetToken(TStrAttrHash& Attr);
@@ -272,7 +288,75 @@ TxmlToken Tokenizer::GetToken(TStrAttrHash& Attr) {
     return token;
 }
 
+// The tokens of a whole text, at most Limit of them.
+std::vector<std::pair<TxmlToken, TStrAttrHash>> Tokens(const QByteArray& Text, int Limit) {
+    std::vector<std::pair<TxmlToken, TStrAttrHash>> tokens;
+    Tokenizer reader(Text);
+    for (int i = 0; i < Limit; ++i) {
+        TStrAttrHash attributes;
+        TxmlToken token = reader.GetToken(attributes);
+        if (token.TokenType == xtNone) break;
+        tokens.emplace_back(std::move(token), std::move(attributes));
+    }
+    return tokens;
+}
+
 } // namespace
+
+namespace XmlReadBack {
+
+// A name of letters, digits, "_", ".", ":" and characters past ASCII, starting with a letter or "_", reads
+// back whatever follows it; the common case needs no trial read.
+bool PlainName(QStringView Name) {
+    if (Name.isEmpty()) return false;
+    const QChar first = Name[0];
+    if (!(first.isLetter() || first == u'_') || first.unicode() == 0xFEFF) return false;
+    for (QChar c : Name) {
+        const char16_t u = c.unicode();
+        if (u >= 128) continue;
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+              u == u'.' || u == u':'))
+            return false;
+    }
+    return true;
+}
+
+bool TagName(const QString& Name) {
+    if (PlainName(Name)) return true;
+    const QByteArray name = Name.toUtf8();
+    const auto tokens = Tokens("<" + name + " />", 2);
+    return tokens.size() == 2 && tokens[0].first.TokenType == xtTag && tokens[0].first.Value == name &&
+           tokens[0].second.Count() == 0 && tokens[1].first.TokenType == xtEndTag &&
+           tokens[1].first.Value == "/>";
+}
+
+bool EndTagName(const QString& Name) {
+    if (PlainName(Name)) return true;
+    const QByteArray name = Name.toUtf8();
+    const auto tokens = Tokens("</" + name + "><a />", 2);
+    return tokens.size() == 2 && tokens[0].first.TokenType == xtEndTag && tokens[0].first.Value == name &&
+           tokens[1].first.TokenType == xtTag && tokens[1].first.Value == "a";
+}
+
+bool Attribute(const QString& Form, const QString& Name) {
+    if (Form.size() == Name.size() + 1 && Form.endsWith(u'=') && PlainName(Name) && Form.startsWith(Name))
+        return true;
+    const auto tokens = Tokens("<a " + Form.toUtf8() + "\"x\" />", 2);
+    if (tokens.size() != 2 || tokens[0].first.TokenType != xtTag || tokens[0].first.Value != "a")
+        return false;
+    const TStrAttrHash& attributes = tokens[0].second;
+    return attributes.Count() == 1 && attributes.GetItem(0).Name == Name &&
+           attributes.GetItem(0).Value == QLatin1String("x") && tokens[1].first.Value == "/>";
+}
+
+bool Comment(const QString& Form, const QString& Text) {
+    const auto tokens = Tokens("<!--" + Form.toUtf8() + "--><a />", 2);
+    return tokens.size() == 2 && tokens[0].first.TokenType == xtComment &&
+           TextKit::TrimControls(FromText(tokens[0].first.Value)) == Text &&
+           tokens[1].first.TokenType == xtTag && tokens[1].first.Value == "a";
+}
+
+} // namespace XmlReadBack
 
 TxmlParser::TxmlParser(TxmlNode* Root) : FRoot(Root) {
     if (!FRoot) {
@@ -348,6 +432,7 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
         if (token.TokenType == xtNone || token.Value.isEmpty()) break;
     }
     FEncoding = reader.Encoding();
+    FReadWhole = reader.AtEnd();
 }
 
 void TxmlParser::SaveToFile(const QString& FileName) {

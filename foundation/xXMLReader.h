@@ -24,6 +24,9 @@ public:
     std::unique_ptr<TxmlNode> TakeRoot() { return std::move(FOwnedRoot); }
     // The encoding named by the text's declaration; empty when none.
     const QString& Encoding() const { return FEncoding; }
+    // False when the last read stopped before the end of its text (an empty comment "<!---->" or an end
+    // tag without a name ends the reading; the rest of the text is not read). True before any read.
+    bool ReadWhole() const { return FReadWhole; }
 
     // Reads an existing file (a missing one changes nothing); a file that cannot be read raises
     // ExmlFileError.
@@ -37,7 +40,21 @@ private:
     TxmlNode* FRoot = nullptr;
     std::unique_ptr<TxmlNode> FOwnedRoot;
     QString FEncoding;
+    bool FReadWhole = true;
 };
+
+// What the writer asks before it writes a name or a comment: does the text it would write read back as the
+// same token? Each question runs the reader itself over the written form.
+namespace XmlReadBack {
+// "<" + Name opens an element of that name.
+bool TagName(const QString& Name);
+// "</" + Name + ">" is an end tag of that name.
+bool EndTagName(const QString& Name);
+// Form followed by a quoted value inside a tag is one attribute named Name.
+bool Attribute(const QString& Form, const QString& Name);
+// "<!--" + Form + "-->" reads back as one comment whose text, trimmed, is Text.
+bool Comment(const QString& Form, const QString& Text);
+} // namespace XmlReadBack
 
 // Entity decoding: &amp; &lt; &gt; &quot; &nbsp; and "&#" numbers up to 255; any other "&" is dropped.
 QString XmlDecode(const QString& S);

@@ -5,7 +5,10 @@
 
 #include "foundation/xXML.h"
 
+#include <QHash>
 #include <QSaveFile>
+#include <algorithm>
+#include <functional>
 
 namespace {
 const QString CreatedBy = QStringLiteral("created by Velmara XML package");
@@ -38,6 +41,28 @@ void AppendEscaped(QString& Out, QStringView S) {
     }
 }
 
+// Appends an attribute value: escaped as any value, and with every control character and a blank at either
+// end written as a character reference. The reader turns line breaks in a quoted value into blanks and
+// trims the value's ends, so only this form brings such a value back as it was.
+void AppendAttributeValue(QString& Out, QStringView S) {
+    qsizetype first = 0;
+    while (first < S.size() && S[first] == u' ')
+        ++first;
+    qsizetype last = S.size();
+    while (last > first && S[last - 1] == u' ')
+        --last;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const char16_t c = S[i].unicode();
+        if (c < 32 || (c == u' ' && (i < first || i >= last))) {
+            Out += QLatin1String("&#");
+            Out += QString::number(int(c));
+            Out += u';';
+        } else {
+            AppendEscaped(Out, S.mid(i, 1));
+        }
+    }
+}
+
 } // namespace
 
 QString XmlEscape(const QString& S) {
@@ -51,12 +76,62 @@ void AppendAttributes(QString& Out, const TStrAttrHash& Attributes) {
     for (int i = 0; i < Attributes.Count(); ++i) {
         const TAttrRec& rec = Attributes.GetItem(i);
         if (i > 0) Out += u' ';
-        Out += rec.Name;
-        Out += QLatin1String("=\"");
-        AppendEscaped(Out, rec.Value);
+        Out += AttributeForm(rec.Name);
+        Out += u'"';
+        AppendAttributeValue(Out, rec.Value);
         Out += u'"';
     }
 }
+
+QString AttributeForm(const QString& Name) {
+    // The reader names an attribute by the word just before its quoted value, and an "=" after the first
+    // one belongs to that word: a name holding "=" reads back behind a first "=".
+    for (const QString& form : {Name + u'=', QStringLiteral("_=") + Name})
+        if (XmlReadBack::Attribute(form, Name)) return form;
+    return Name + u'=';
+}
+
+namespace {
+
+// Whether names read back as themselves, asked once per name and write.
+class TNameCheck {
+public:
+    explicit TNameCheck(std::function<bool(const QString&)> Test) : FTest(std::move(Test)) {}
+    bool operator()(const QString& Name) {
+        const auto known = FKnown.constFind(Name);
+        if (known != FKnown.constEnd()) return *known;
+        return *FKnown.insert(Name, FTest(Name));
+    }
+
+private:
+    std::function<bool(const QString&)> FTest;
+    QHash<QString, bool> FKnown;
+};
+
+// False for a node the writer leaves out: the head comment, and a nameless node without attributes, value or
+// children (an empty comment among them).
+bool WritesLine(const TxmlNode& Node) {
+    const QString value = Node.GetValue();
+    if (value == CreatedBy) return false;
+    const TStrAttrHash* attributes = Node.Attributes();
+    return !(Node.Count() == 0 && value.isEmpty() && (!attributes || attributes->Count() == 0) &&
+             Node.Name().isEmpty());
+}
+
+[[noreturn]] void Unwritable(const QString& What, const QString& Text) {
+    throw ExmlTreeError(
+        QStringLiteral("The %1 \"%2\" cannot be written so that it reads back").arg(What, Text));
+}
+
+// The text written between "<!--" and "-->" for a comment: the text itself, or, when the reader would end
+// the comment elsewhere (a text ending in "-"), the text followed by blanks, which reading trims again.
+QString CommentForm(const QString& Text) {
+    for (const QString& form : {Text, Text + QLatin1String("  ")})
+        if (XmlReadBack::Comment(form, Text)) return form;
+    Unwritable(QStringLiteral("comment"), Text);
+}
+
+} // namespace
 
 // Writes the text of a saved tree, depth first in document order, without recursion, into one string.
 class TxmlWriter {
@@ -85,6 +160,21 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         int Level;
         bool Closing;
     };
+    TNameCheck tagName(&XmlReadBack::TagName);
+    TNameCheck endTagName(&XmlReadBack::EndTagName);
+    TNameCheck attributeName(
+        [](const QString& Name) { return XmlReadBack::Attribute(AttributeForm(Name), Name); });
+    // The end of an element: its end tag, or "/>" for a name that no end tag can name (one that starts with
+    // a blank, as a hand edit may leave it); the reader closes the current element at either.
+    const auto appendEnd = [&](const TxmlNode* node) {
+        if (endTagName(node->FName)) {
+            text += QLatin1String("</");
+            text += node->FName;
+            text += u'>';
+        } else {
+            text += QLatin1String("/>");
+        }
+    };
     std::vector<Step> pending;
     for (auto it = Container.FNodes.rbegin(); it != Container.FNodes.rend(); ++it)
         pending.push_back({it->get(), 1, false});
@@ -95,23 +185,27 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         const qsizetype indent = 2 * qsizetype(step.Level);
         if (step.Closing) {
             text.resize(text.size() + indent, u' ');
-            text += QLatin1String("</");
-            text += node->FName;
-            text += u'>';
+            appendEnd(node);
             endLine();
             continue;
         }
         const QString value = node->GetValue();
         if (value == CreatedBy) continue;
-        const bool hasChildren = !node->FNodes.empty();
+        // Children that write nothing (the head comment, empty comments, empty nameless elements) do not
+        // count: an element of those alone is written on one line, as it reads back.
+        const bool hasChildren =
+            std::any_of(node->FNodes.begin(), node->FNodes.end(),
+                        [](const std::unique_ptr<TxmlNode>& child) { return WritesLine(*child); });
         const bool hasAttributes = node->FAttr && node->FAttr->Count() > 0;
         // A nameless element with nothing in it would be the line "< />": no line is written for it.
         if (!hasChildren && value.isEmpty() && !hasAttributes && node->FName.isEmpty()) continue;
+        const bool comment = !hasChildren && !value.isEmpty() && node->FNodeType == xnComment;
+        if (!comment && !tagName(node->FName)) Unwritable(QStringLiteral("element name"), node->FName);
         node->FLineNumber = lineCount;
         text.resize(text.size() + indent, u' ');
-        if (!hasChildren && !value.isEmpty() && node->FNodeType == xnComment) {
+        if (comment) {
             text += QLatin1String("<!--");
-            text += value;
+            text += CommentForm(value);
             text += QLatin1String("-->");
             endLine();
             continue;
@@ -119,6 +213,10 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         text += u'<';
         text += node->FName;
         if (hasAttributes) {
+            for (int i = 0; i < node->FAttr->Count(); ++i) {
+                const QString& name = node->FAttr->GetItem(i).Name;
+                if (!attributeName(name)) Unwritable(QStringLiteral("attribute name"), name);
+            }
             text += u' ';
             AppendAttributes(text, *node->FAttr);
         }
@@ -128,9 +226,10 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         } else if (!value.isEmpty()) {
             text += u'>';
             AppendEscaped(text, value);
-            text += QLatin1String("</");
-            text += node->FName;
-            text += u'>';
+            // A "/" just before the "/>" that ends an element would join it: written as a reference.
+            if (text.endsWith(u'/') && !endTagName(node->FName))
+                text.replace(text.size() - 1, 1, QLatin1String("&#47;"));
+            appendEnd(node);
         } else {
             text += QLatin1String(" />");
         }

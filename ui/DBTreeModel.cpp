@@ -4,6 +4,7 @@
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "ui/DataView.h"
+#include "ui/frTableIndexes.h"
 
 #include <QBrush>
 #include <QFont>
@@ -87,6 +88,8 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
     TViewItem& item = *node->Item;
     switch (role) {
     case Qt::DisplayRole:
+        // An index column of an expression has no name of its own.
+        if (item.ImageName() == QLatin1String("index_column")) return IndexColumnCaption(item.Caption());
         return item.Caption();
     case Qt::DecorationRole: {
         const QIcon icon = Icon(item.ImageName());

@@ -346,6 +346,11 @@ void TMainForm::LoadDesktop() {
 }
 
 void TMainForm::ShowDesktop() {
+    // A settings file that could not be read is told once, after the window shows; it is kept as it is.
+    if (const QString problem = ProjectData->DesktopProblem(); !problem.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, problem] { ShowErrorBox(QStringLiteral("DesktopError"), problem); },
+            Qt::QueuedConnection);
     IXMLIni& ini = *ProjectData->DesktopIni();
     if (ini.FindKey(DesktopKey)) {
         ini.OpenKey(DesktopKey, false);
@@ -355,6 +360,8 @@ void TMainForm::ShowDesktop() {
 }
 
 void TMainForm::SaveDesktop() {
+    // The user was told at start-up that the settings file could not be read and is not written over.
+    if (!ProjectData->DesktopProblem().isEmpty()) return;
     IXMLIni& ini = *ProjectData->DesktopIni();
     ini.OpenKey(DesktopKey, true);
     ini.WriteBool(ShowQuestValue, bShowQuest);
@@ -362,8 +369,8 @@ void TMainForm::SaveDesktop() {
     ini.OpenKey(MainWindowKey, true);
     ini.WriteInteger(TreeValue, TreeWidth());
     if (!ini.Flush())
-        throw Exception(
-            QStringLiteral("The desktop settings could not be written to \"%1\".").arg(ini.GetFileName()));
+        throw Exception(QStringLiteral("The desktop settings could not be written to \"%1\". %2")
+                            .arg(ini.GetFileName(), ini.FlushError()));
 }
 
 // --- show and close ---------------------------------------------------------------------------------------
@@ -420,8 +427,12 @@ void TMainForm::FeedbackPrompt() {
 }
 
 void TMainForm::ShowCloseError(const QString& Message) {
+    ShowErrorBox(QStringLiteral("CloseError"), Message);
+}
+
+void TMainForm::ShowErrorBox(const QString& Name, const QString& Message) {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
                     QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("CloseError"));
+    box.setObjectName(Name);
     ModalRunner::Exec(box);
 }

@@ -118,6 +118,8 @@ private:
     void WMRefreshView();
     void pgMainActiveTabChanging(int NewIndex);
     void ShowCloseError(const QString& Message);
+    // A plain error box named Name (its object name), through the message-box seam.
+    void ShowErrorBox(const QString& Name, const QString& Message);
 
     QPointer<QWidget> FEmptyImage;
     QPointer<TCommonFrame> FActivePage;

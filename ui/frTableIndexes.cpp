@@ -2,10 +2,14 @@
 
 #include <QStringList>
 
+QString IndexColumnCaption(const QString& Field) {
+    return Field.isEmpty() ? QStringLiteral("<expression>") : Field;
+}
+
 QString JoinIndexColumns(const TDBIndex& Index) {
     QStringList fields;
     for (qsizetype i = 0; i < Index.Columns->Count(); ++i)
-        fields << Index.Columns->GetItem(i)->Field;
+        fields << IndexColumnCaption(Index.Columns->GetItem(i)->Field);
     return fields.join(u',');
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frTree.h"
 
+#include "database/ServerList.h"
 #include "database/dmProject.h"
 #include "foundation/AppErrors.h"
 #include "foundation/xXML.h"
@@ -103,7 +104,7 @@ void TTreeFrame::LoadTree() {
     std::erase_if(FReported, [](const std::weak_ptr<const void>& token) { return token.expired(); });
     QStringList messages;
     for (const auto& server : unknown) {
-        std::weak_ptr<const void> token = ProjectData->ServerToken(server.Node);
+        std::weak_ptr<const void> token = ProjectData->ServerList().Token(server.Node);
         if (std::any_of(FReported.begin(), FReported.end(),
                         [&](const auto& reported) { return SameToken(reported, token); }))
             continue;

@@ -1,3 +1,4 @@
+#include "database/ServerList.h"
 #include "database/DBProducer.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SQLiteData.h"
@@ -480,10 +481,10 @@ void TestDBProducer::reloadKeepsOneConnectionPerDatabase() {
     }
     FRoots = nullptr;
     QVERIFY(dropped.expired());
-    QVERIFY(!FProject->ServerConnect(element));
+    QVERIFY(!FProject->ServerList().Connect(element));
     const std::shared_ptr<TServerDataItem> fresh = Root();
     QCOMPARE(fresh->Caption(), FDatabase); // read from the element again
-    QCOMPARE(FProject->ServerConnect(element), fresh->GetConnect());
+    QCOMPARE(FProject->ServerList().Connect(element), fresh->GetConnect());
 }
 
 QTEST_MAIN(TestDBProducer)

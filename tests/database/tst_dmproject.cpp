@@ -1,3 +1,4 @@
+#include "database/ServerList.h"
 #include "database/dmSQLite.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
@@ -69,6 +70,10 @@ private slots:
     void serverTokens();
     void imageLists();
     void unreadableDesktopIsNotReplaced();
+    void pathsRoundTrip_data();
+    void pathsRoundTrip();
+    void twoProgramsKeepEachOthersChanges();
+    void handEditWhileRunningIsKept();
 
 private:
     void Start();
@@ -187,6 +192,8 @@ void TestProjectData::unreadableServerList_data() {
     QTest::newRow("no permission") << "permission";
     QTest::newRow("not XML") << "text";
     QTest::newRow("another document") << "other";
+    QTest::newRow("empty comment between entries") << "comment";
+    QTest::newRow("nameless end tag between entries") << "endtag";
 }
 
 // A list that cannot be read is reported and never saved over: adding fails with the report and the
@@ -195,9 +202,13 @@ void TestProjectData::unreadableServerList() {
     QFETCH(QString, kind);
     QVERIFY(QDir().mkpath(DataPath()));
     const QByteArray content =
-        kind == "text"    ? QByteArray("servers: /home/me/a.db3\n")
-        : kind == "other" ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
-                          : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
+        kind == "text"      ? QByteArray("servers: /home/me/a.db3\n")
+        : kind == "other"   ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
+        : kind == "comment" ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n<!---->\r\n"
+                                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
+        : kind == "endtag"  ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n</ >\r\n"
+                                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
+                            : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(ServersFile()));
     } else {
@@ -328,7 +339,7 @@ void TestProjectData::failedRemovePutsElementBack() {
     FProject->AddDatabase("/d/a.db3");
     TxmlNode* middle = FProject->AddDatabase("/d/b.db3");
     FProject->AddDatabase("/d/c.db3");
-    const std::weak_ptr<const void> token = FProject->ServerToken(middle);
+    const std::weak_ptr<const void> token = FProject->ServerList().Token(middle);
     QVERIFY(QFile::remove(ServersFile()));
     QVERIFY(QDir().mkpath(ServersFile()));
 
@@ -408,11 +419,11 @@ void TestProjectData::unknownContentKept() {
 void TestProjectData::serverTokens() {
     Start();
     TxmlNode* a = FProject->AddDatabase("/d/a.db3");
-    const std::weak_ptr<const void> token = FProject->ServerToken(a);
+    const std::weak_ptr<const void> token = FProject->ServerList().Token(a);
     QVERIFY(!token.expired());
-    QCOMPARE(FProject->ServerToken(a).lock(), token.lock());
-    QVERIFY(FProject->ServerToken(FProject->Servers()).expired());
-    QVERIFY(FProject->ServerToken(nullptr).expired());
+    QCOMPARE(FProject->ServerList().Token(a).lock(), token.lock());
+    QVERIFY(FProject->ServerList().Token(FProject->Servers()).expired());
+    QVERIFY(FProject->ServerList().Token(nullptr).expired());
     FProject = nullptr;
     QVERIFY(token.expired());
 }
@@ -469,6 +480,79 @@ void TestProjectData::unreadableDesktopIsNotReplaced() {
     QVERIFY(ini.ReadBool("ShowQuest", false));
     ini.Flush();
     QVERIFY(QFileInfo(DataPath() + "desktop.xml").isDir());
+}
+
+void TestProjectData::pathsRoundTrip_data() {
+    QTest::addColumn<QString>("name");
+    // clang-format off
+    QTest::newRow("line break") << "new\nline.db3";
+    QTest::newRow("carriage return") << "new\r\nline.db3";
+    QTest::newRow("tab") << "a\tb.db3";
+    QTest::newRow("leading blanks") << "  x.db3";
+    QTest::newRow("trailing blank") << "x.db3 ";
+    QTest::newRow("quotes") << "\"q\" 'a'.db3";
+    QTest::newRow("ampersand and less-than") << "R&D <1>.db3";
+    QTest::newRow("CJK") << QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC.db3");
+    // clang-format on
+}
+
+// A path comes back from the file exactly as it was added, so the file is found after a restart and adding
+// it again adds nothing.
+void TestProjectData::pathsRoundTrip() {
+    QFETCH(QString, name);
+    const QString db = FConfig->path() + "/data/" + name;
+    Start();
+    QVERIFY(FProject->AddDatabase(db));
+    FProject = nullptr;
+    Start();
+    QCOMPARE(ServerPaths(*FProject), QStringList{db});
+    QVERIFY(FProject->FindDatabase(db));
+    QVERIFY(!FProject->AddDatabase(db));
+    QCOMPARE(ServerPaths(*FProject), QStringList{db});
+}
+
+// Two programs over one data folder: each change is made to what the file holds at that moment.
+void TestProjectData::twoProgramsKeepEachOthersChanges() {
+    Start();
+    std::unique_ptr<TSQLiteProjectData> a = std::move(FProject);
+    a->AddDatabase("/d/zoo.db3");
+    a->AddDatabase("/d/many.db3");
+    std::unique_ptr<TSQLiteProjectData> b = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    QCOMPARE(ServerPaths(*b), (QStringList{"/d/zoo.db3", "/d/many.db3"}));
+    QVERIFY(b->AddDatabase("/d/Chinook.db3"));
+    QCOMPARE(ServerPaths(*b), (QStringList{"/d/zoo.db3", "/d/many.db3", "/d/Chinook.db3"}));
+
+    auto changes = std::make_shared<Listener>();
+    a->Bus()->Subscribe(QStringList{"servers.change"}, changes);
+    TxmlNode* zoo = a->FindDatabase("/d/zoo.db3");
+    const std::weak_ptr<const void> zooToken = a->ServerList().Token(zoo);
+    a->RemoveServer(a->FindDatabase("/d/many.db3"));
+    QCOMPARE(ServerPaths(*a), (QStringList{"/d/zoo.db3", "/d/Chinook.db3"}));
+    QVERIFY(!changes->Data.isEmpty()); // the tree reloads and shows the other program's database too
+    // The element that stayed is the same one, with its token.
+    QCOMPARE(a->FindDatabase("/d/zoo.db3"), zoo);
+    QVERIFY(!zooToken.expired());
+
+    // Both adds remain.
+    QVERIFY(a->AddDatabase("/d/a.db3"));
+    QVERIFY(b->AddDatabase("/d/b.db3"));
+    a = nullptr;
+    b = nullptr;
+    Start();
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/zoo.db3", "/d/Chinook.db3", "/d/a.db3", "/d/b.db3"}));
+}
+
+void TestProjectData::handEditWhileRunningIsKept() {
+    Start();
+    FProject->AddDatabase("/d/zoo.db3");
+    WriteTestFile(ServersFile(), "<servers>\r\n  <server class=\"SQLite\" server=\"/d/zoo.db3\"/>\r\n"
+                                 "  <server class=\"SQLite\" server=\"/d/hand.db3\"/>\r\n</servers>\r\n");
+    QVERIFY(!FProject->AddDatabase("/d/hand.db3"));
+    QVERIFY(FProject->AddDatabase("/d/new.db3"));
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/zoo.db3", "/d/hand.db3", "/d/new.db3"}));
+    const QByteArray saved = ReadTestFile(ServersFile());
+    QVERIFY(saved.contains("/d/hand.db3"));
+    QVERIFY(saved.contains("/d/new.db3"));
 }
 
 QTEST_MAIN(TestProjectData)

@@ -41,4 +41,37 @@ inline QString Dump(TxmlNode* node) {
     return parts.join(u' ');
 }
 
+// The part of a read tree that the writer keeps, shown as Dump shows it: the writer leaves out the head
+// comment, empty comments, nameless elements without anything in them, and the value of an element with
+// children (which reads back as the line break before its end tag).
+inline QString DumpAsWritten(TxmlNode* node) {
+    QStringList parts;
+    for (int i = 0; i < node->Count(); ++i) {
+        TxmlNode* child = node->GetNodes(i);
+        const QString value = child->Value(); // prepares the attributes too
+        if (value == QLatin1String("created by Velmara XML package")) continue;
+        if (child->NodeType() == xnComment && child->Count() == 0) {
+            if (!value.isEmpty()) parts.append(QStringLiteral("!--") + Visible(value));
+            continue;
+        }
+        const TStrAttrHash* attr = child->Attributes();
+        if (child->Name().isEmpty() && value.isEmpty() && child->Count() == 0 && (!attr || !attr->Count()))
+            continue;
+        QString text = child->Name().isEmpty() ? QStringLiteral("''") : Visible(child->Name());
+        if (attr && attr->Count()) {
+            QStringList pairs;
+            for (int k = 0; k < attr->Count(); ++k)
+                pairs.append(Visible(attr->GetItem(k).Name) + u'=' + Visible(attr->GetItem(k).Value));
+            text += u'[' + pairs.join(u';') + u']';
+        }
+        // An element whose children all go is written, and reads back, as one without children.
+        if (const QString children = DumpAsWritten(child); !children.isEmpty())
+            text += u'{' + children + u'}';
+        else if (!value.isEmpty())
+            text += u'=' + Visible(value);
+        parts.append(text);
+    }
+    return parts.join(u' ');
+}
+
 } // namespace xmltest

@@ -27,6 +27,8 @@ private slots:
     void byteOrderMarks();
     void markWithinTheTextIsACharacter();
     void deepNesting();
+    void readingStoppedEarly_data();
+    void readingStoppedEarly();
 };
 
 static std::unique_ptr<TxmlNode> Read(const QByteArray& text) {
@@ -260,3 +262,28 @@ void TestXmlReader::deepNesting() {
 
 QTEST_GUILESS_MAIN(TestXmlReader)
 #include "tst_xml_reader.moc"
+
+void TestXmlReader::readingStoppedEarly_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("whole");
+    // clang-format off
+    QTest::newRow("plain") << QByteArray("<a/>\r\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("empty comment last") << QByteArray("<a/><!---->  \r\n") << true;
+    QTest::newRow("empty comment between") << QByteArray("<s><a/><!----><b/></s>") << false;
+    QTest::newRow("nameless end tag between") << QByteArray("<s><a/></ ><b/></s>") << false;
+    QTest::newRow("bare end tag between") << QByteArray("<s><a/></>x") << false;
+    // clang-format on
+}
+
+// A reader that stops before the end of its text says so, so that a caller can tell a partial list from
+// a whole one.
+void TestXmlReader::readingStoppedEarly() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, whole);
+    TxmlParser parser;
+    parser.LoadFromData(text);
+    QCOMPARE(parser.ReadWhole(), whole);
+    parser.LoadFromData("<a/>");
+    QVERIFY(parser.ReadWhole());
+}

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 using xmltest::Dump;
+using xmltest::DumpAsWritten;
 
 class TestXmlWriter : public QObject {
     Q_OBJECT
@@ -28,6 +29,10 @@ private slots:
     void saveToMissingFolderRaises();
     void deepTree();
     void tooDeepTree();
+    void readDocumentsReadBackAlike_data();
+    void readDocumentsReadBackAlike();
+    void unwritableTextsAreRefused_data();
+    void unwritableTextsAreRefused();
 };
 
 static QByteArray Lines(std::initializer_list<const char*> lines) {
@@ -62,8 +67,7 @@ void TestXmlWriter::goldenText() {
     Plain(comment, "x & <y>");
     TxmlNode* emptyComment = root.Add();
     emptyComment->SetNodeType(xnComment);
-    root.Add();               // nameless and empty: no line
-    root.Add()->Add("inner"); // nameless with children
+    root.Add(); // nameless and empty: no line
     TxmlNode* emptyList = root.Add("list");
     emptyList->SetAttr("gone", "1");
     emptyList->Attributes()->Clear();
@@ -81,9 +85,6 @@ void TestXmlWriter::goldenText() {
         "  <value>a &lt; b &amp; c</value>",
         "  <quote q=\"say &quot;hi&quot; &amp; 'bye' &lt;now&gt;\" />",
         "  <!--x & <y>-->",
-        "  <>",
-        "    <inner />",
-        "  </>",
         "  <list >",
         "    <child>\xD0\x9F\xD1\x80\xD0\xB8</child>",
         "  </list>",
@@ -180,8 +181,9 @@ void TestXmlWriter::valuesOnTheWayBack_data() {
     QTest::addColumn<QString>("attrBack");
     QTest::addColumn<QString>("valueBack");
     // clang-format off
-    QTest::newRow("surrounding white space is trimmed") << " a " << "\t b \n" << "a" << "b";
-    QTest::newRow("line breaks") << "1\r\n2" << "1\r\n2" << "1  2" << "1\r\n2";
+    QTest::newRow("surrounding white space") << " a " << "\t b \n" << " a " << "b";
+    QTest::newRow("line breaks and tabs") << "1\r\n2\t3" << "1\r\n2" << "1\r\n2\t3" << "1\r\n2";
+    QTest::newRow("edge tab and line break") << "\tx\n" << "x" << "\tx\n" << "x";
     QTest::newRow("trailing slash") << "/home/u/" << "/home/u/" << "/home/u/" << "/home/u/";
     QTest::newRow("markup characters") << "<&>\"'" << "<&>\"'" << "<&>\"'" << "<&>\"'";
     // clang-format on
@@ -319,3 +321,86 @@ void TestXmlWriter::tooDeepTree() {
 
 QTEST_GUILESS_MAIN(TestXmlWriter)
 #include "tst_xml_writer.moc"
+
+void TestXmlWriter::readDocumentsReadBackAlike_data() {
+    const QString Marks = QString(2, QChar(0xFEFF));
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("read");
+    // clang-format off
+    QTest::newRow("name starting with >") << QByteArray("<>>e/><e") << ">=e e";
+    QTest::newRow("name starting with ?-") << QByteArray("<?-=\">f/><f") << "?-=\"=f f";
+    QTest::newRow("name starting with a blank") << QByteArray("< Desktop ShowQuest=\"1\"><x/>/><servers><server a=\"1\"/></servers>")
+        << " Desktop[ShowQuest=1]{x} servers{server[a=1]}";
+    QTest::newRow("name starting with a tab, value ending in /") << QByteArray("<\tx>a/\r\n") << "\tx=a/";
+    QTest::newRow("comment ending in -") << QByteArray("<!-- Settings file -\r\n--><Desktop a=\"1\"/><servers/>")
+        << "!--Settings file - Desktop[a=1] servers";
+    QTest::newRow("comment ->&") << QByteArray("<!--->&--><a/>") << "!--->& a";
+    QTest::newRow("comment keeps its &") << QByteArray("<!-- R&D &amp; more --><a/>") << "!--R&D &amp; more a";
+    QTest::newRow("comment cut by the end of the text") << QByteArray("<a/><!--x--") << "a !--x--";
+    QTest::newRow("two U+FEFF") << QByteArray("<\xEF\xBB\xBF\xEF\xBB\xBFx a=\"\xEF\xBB\xBF\xEF\xBB\xBFv\">\xEF\xBB\xBF\xEF\xBB\xBFt</\xEF\xBB\xBF\xEF\xBB\xBFx>")
+        << Marks + "x[a=" + Marks + "v]=" + Marks + "t";
+    QTest::newRow("character references") << QByteArray("<a p=\"&#10;x&#9;y &#32;\" q=\"&#13;&#0;\"/>") << QString("a[p=\\nx\\ty  ;q=\\r") + QChar(0) + "]";
+    QTest::newRow("attribute name with /") << QByteArray("<a x/ y=\"1\" =\"2\"/>") << "a[x/ y=1;=2]";
+    QTest::newRow("children that write nothing") << QByteArray("<a>v<!----></a><b/>") << "a=v";
+    QTest::newRow("head comment and nameless element as children") << QByteArray("<a>v<!-- created by Velmara XML package --></a><b>w<") << "a=v b=w";
+    QTest::newRow("attribute name with =") << QByteArray("<a k=x=y\"v\" z==\"w\"/>") << "a[x=y=v;==w]";
+    // clang-format on
+}
+
+// A document read, written and read again holds the same elements, attributes, texts and comments (but
+// for what the writer leaves out on purpose), and the text after the odd part is still read.
+void TestXmlWriter::readDocumentsReadBackAlike() {
+    QFETCH(QByteArray, source);
+    QFETCH(QString, read);
+    TxmlParser first;
+    first.LoadFromData(source);
+    QCOMPARE(DumpAsWritten(first.Root()), xmltest::Visible(read));
+    const QByteArray written = first.Root()->SaveToData();
+    TxmlParser second;
+    second.LoadFromData(written);
+    QVERIFY2(second.ReadWhole(), written.constData());
+    QCOMPARE(DumpAsWritten(second.Root()), xmltest::Visible(read));
+    // And it stays so: a second save writes the same text.
+    QCOMPARE(second.Root()->SaveToData(), written);
+}
+
+void TestXmlWriter::unwritableTextsAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("comment");
+    // clang-format off
+    QTest::newRow("blank inside a name") << "a b" << "x" << "";
+    QTest::newRow("name starting with /") << "/a" << "x" << "";
+    QTest::newRow("nameless element with children") << "" << "x" << "";
+    QTest::newRow("? inside a name") << "a?b" << "x" << "";
+    QTest::newRow("attribute name with >") << "a" << "x>y" << "";
+    QTest::newRow("attribute name with a blank") << "a" << "x y" << "";
+    QTest::newRow("comment holding -->") << "a" << "x" << "a-->b";
+    // clang-format on
+}
+
+// What no form of the text would bring back is refused with a clear error, and the old file stays.
+void TestXmlWriter::unwritableTextsAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, attribute);
+    QFETCH(QString, comment);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("keep.xml");
+    WriteTestFile(file, "<old/>");
+    TxmlNode root;
+    TxmlNode* element = root.Add(name);
+    element->SetAttr(attribute, "1");
+    element->Add("child");
+    if (!comment.isEmpty()) {
+        TxmlNode* note = root.Add();
+        note->SetNodeType(xnComment);
+        Plain(note, comment);
+    }
+    try {
+        root.SaveToFile(file);
+        QFAIL("saved");
+    } catch (const ExmlTreeError& e) {
+        QVERIFY2(e.Message().contains("cannot be written"), qPrintable(e.Message()));
+    }
+    QCOMPARE(ReadTestFile(file), QByteArray("<old/>"));
+}

@@ -118,6 +118,7 @@ private slots:
     void moveKeyRefused();
     void flushWritesNestedKeysThatReadBack();
     void flushReadOnly();
+    void handEditedFileSurvivesFlush();
     void flushToUnwritablePlace_data();
     void flushToUnwritablePlace();
     void failedWriteKeepsOldFile();
@@ -733,6 +734,26 @@ void TestXMLIni::flushWritesNestedKeysThatReadBack() {
     QCOMPARE(Again.ReadBool(QStringLiteral("Maximize"), false), true);
 }
 
+// A hand edit left a blank after "<" and a comment ending in "-": after a Flush the next store still reads
+// the keys written behind them.
+void TestXMLIni::handEditedFileSurvivesFlush() {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("desktop.xml"));
+    WriteTestFile(Path, "<!-- Settings file -\r\n-->\r\n< Desktop ShowQuest=\"1\">\r\n<servers>\r\n"
+                        "<server class=\"SQLite\" server=\"/a.db3\"/>\r\n</servers>\r\n");
+    {
+        TXMLIni Ini(Path);
+        QVERIFY(Ini.OpenKey(QStringLiteral("Desktop\\FileMainForm"), true, -1));
+        Ini.WriteString(QStringLiteral("Rect"), QStringLiteral("[1,2,3,4]"));
+        QVERIFY(Ini.Flush());
+    }
+    TXMLIni Again(Path);
+    QVERIFY(Again.FindKey(QStringLiteral(" Desktop\\servers\\server")));
+    QCOMPARE(Again.ReadString(QStringLiteral("server"), QString()), QStringLiteral("/a.db3"));
+    QVERIFY(Again.FindKey(QStringLiteral("Desktop\\FileMainForm")));
+    QCOMPARE(Again.ReadString(QStringLiteral("Rect"), QString()), QStringLiteral("[1,2,3,4]"));
+}
+
 void TestXMLIni::flushReadOnly() {
     Store S;
     const QByteArray Before = ReadTestFile(S.Path);
@@ -741,8 +762,10 @@ void TestXMLIni::flushReadOnly() {
     QVERIFY(S.Ini->GetReadOnly());
     QVERIFY(!S.Ini->Flush());
     QCOMPARE(ReadTestFile(S.Path), Before);
+    QCOMPARE(S.Ini->FlushError(), QStringLiteral("The settings are read-only."));
     S.Ini->SetReadOnly(false);
     QVERIFY(S.Ini->Flush());
+    QCOMPARE(S.Ini->FlushError(), QString());
     QVERIFY(ReadTestFile(S.Path).contains("<k />"));
 }
 
@@ -764,11 +787,14 @@ void TestXMLIni::flushToUnwritablePlace() {
     if (!folderMade.isEmpty()) QVERIFY(QDir(Dir.path()).mkpath(folderMade));
     QVERIFY(Ini.OpenKey(QStringLiteral("k"), true, -1));
     QVERIFY(!Ini.Flush());
+    // The store keeps the reason, for its caller to tell.
+    QVERIFY2(!Ini.FlushError().isEmpty(), qPrintable(name));
     QCOMPARE(ReadTestFile(Dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     if (!folderMade.isEmpty()) QVERIFY(QFileInfo(Dir.filePath(folderMade)).isDir());
 
     TXMLIni Bare(QStringLiteral("settings-without-folder.xml"));
     QVERIFY(!Bare.Flush());
+    QCOMPARE(Bare.FlushError(), QStringLiteral("The name has no folder."));
     QVERIFY(!QFile::exists(QStringLiteral("settings-without-folder.xml")));
 }
 

@@ -128,6 +128,9 @@ private slots:
     void feedbackAnswers();
     void failedSaveIsShownAndCloseCompletes_data();
     void failedSaveIsShownAndCloseCompletes();
+    void unreadableDesktopIsToldOnceAndKept_data();
+    void unreadableDesktopIsToldOnceAndKept();
+    void refusedDesktopSaveIsTold();
     void menus();
     void helpItemFollowsHelpFile_data();
     void helpItemFollowsHelpFile();
@@ -662,8 +665,66 @@ void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
     FWindow->bShowQuest = true;
     CloseWindow();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(FBoxLog, QStringList{"CloseError: The desktop settings could not be written to \"" +
-                                  DesktopFile() + "\"."});
+    // The message names the file and gives the system's reason.
+    const QString head = "CloseError: The desktop settings could not be written to \"" + DesktopFile() + "\". ";
+    QCOMPARE(FBoxLog.size(), 1);
+    QVERIFY2(FBoxLog[0].startsWith(head) && FBoxLog[0].size() > head.size() + 3, qPrintable(FBoxLog[0]));
+}
+
+void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("no permission") << "permission";
+    QTest::newRow("reading stops early") << "malformed";
+}
+
+// A desktop file that cannot be read is told once, with its name and the reason, and stays as it was:
+// closing reports no false success and writes nothing over it.
+void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
+    QFETCH(QString, kind);
+    if (kind == "permission" && RunningAsRoot()) QSKIP("root reads every file");
+    FProject.reset();
+    const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
+    const QByteArray content = "<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n";
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        WriteTestFile(file, content);
+        if (kind == "permission") QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    }
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    StartWindow();
+    QTRY_COMPARE(FBoxLog.size(), 1);
+    QVERIFY2(FBoxLog[0].startsWith("DesktopError: The desktop settings file \"" + file + "\" could not be read. "),
+             qPrintable(FBoxLog[0]));
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    QTest::qWait(10);
+    QCOMPARE(FBoxLog.size(), 1);
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(file).isDir());
+    } else {
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadTestFile(file), content);
+    }
+}
+
+// A save the writer refuses (a tree deeper than it writes) is told with the writer's reason; the file stays.
+void TestMainWindow::refusedDesktopSaveIsTold() {
+    FProject.reset();
+    const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
+    QByteArray content = "<Desktop ShowQuest=\"True\">";
+    for (int i = 0; i < 1001; ++i)
+        content += "<x>";
+    WriteTestFile(file, content);
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    StartWindow();
+    CloseWindow();
+    QCOMPARE(FBoxLog.size(), 1);
+    QVERIFY2(FBoxLog[0].startsWith("CloseError: The desktop settings could not be written to \"" + file + "\". "),
+             qPrintable(FBoxLog[0]));
+    QVERIFY2(FBoxLog[0].contains("more than 1000 levels"), qPrintable(FBoxLog[0]));
+    QCOMPARE(ReadTestFile(file), content);
 }
 
 // The menus with their shortcuts; "View" offers every skin with the current one checked. The window's

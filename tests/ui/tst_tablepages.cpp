@@ -26,6 +26,8 @@ const char* const Shop = R"sql(
     create table orders (id integer primary key, customer integer references customer (id) on delete cascade,
                          a int, b int, foreign key (a, b) references pair (x, y) on update set null);
     create table pair (x int, y int, primary key (x, y));
+    create table child (note text, pa int);
+    create index e on child (lower(note), pa);
     create table plain (x);
     create trigger tr_insert after insert on customer begin select 1; end;
     create trigger tr_delete before delete on customer begin select 2; end;
@@ -116,6 +118,8 @@ void TestTablePages::schemaGrids_data() {
     QTest::newRow("indexes: columns joined, no focus") << "table" << "customer" << "Indexes"
         << QStringList{"NN", "Name", "Columns", "Unique"}
         << QStringList{"1|ix_name_qty|name,qty|1", "2|ix_name|name|0", "3|sqlite_autoindex_customer_1|note|1"} << false;
+    QTest::newRow("expression index column") << "table" << "child" << "Indexes"
+        << QStringList{"NN", "Name", "Columns", "Unique"} << QStringList{"1|e|<expression>,pa|0"} << false;
     QTest::newRow("triggers") << "table" << "customer" << "Triggers"
         << QStringList{"NN", "Name", "Event", "Type", "For each row"}
         << QStringList{"1|tr_insert|||0", "2|tr_delete|||0"} << true;

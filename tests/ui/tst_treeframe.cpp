@@ -138,6 +138,7 @@ private slots:
     void cleanup();
     void emptyListShowsThePicture();
     void levelsOfTheShippedScheme();
+    void expressionIndexColumnIsCaptioned();
     void groupsOfADatabaseLevel();
     void firstExpansionConnectsOnceAndQueriesOnce();
     void doubleClick_data();
@@ -310,6 +311,21 @@ void TestTreeFrame::emptyListShowsThePicture() {
     QVERIFY(FFrame->IsEmpty());
     QVERIFY(FFrame->EmptyImage());
     QVERIFY(FErrors.isEmpty());
+}
+
+// SQLite names no column for an expression of an index: the tree captions it "<expression>".
+void TestTreeFrame::expressionIndexColumnIsCaptioned() {
+    const QString a = MakeDatabase("a.db3", R"sql(
+        create table child (note text, pa int);
+        create index e on child (lower(note), pa);
+    )sql");
+    Start({a});
+    const QStringList index{a, "Tables (1)", "child", "Indexes (1)", "e"};
+    for (int depth = 1; depth <= index.size(); ++depth)
+        Expand(Node(index.mid(0, depth)));
+    QCOMPARE(Captions(Node(index)), (QStringList{"<expression>", "pa"}));
+    QVERIFY(FErrors.isEmpty());
+    SavePicture("tst_treeframe_expression.png");
 }
 
 // The shipped scheme: tables and views under a database, columns and indexes under a table, index columns
