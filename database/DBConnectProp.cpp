@@ -25,6 +25,10 @@ void TDBConnectProperties::ExecSQL(const QString&) {
 void TDBConnectProperties::SetDatabase(const QString& Value) {
     FDatabase = Value;
 }
+QString IndexColumnCaption(const QString& Field) {
+    return Field.isEmpty() ? QStringLiteral("<expression>") : Field;
+}
+
 QString TDBConnectProperties::GetDatabase() const {
     return FDatabase;
 }

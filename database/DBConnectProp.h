@@ -35,6 +35,10 @@ struct TDBIndexColumn {
 
 class TDBIndexColumnList : public TDataList<TDBIndexColumn> {};
 
+// How an index column is shown: its Field, or "<expression>" for a column of an expression, which SQLite
+// gives no name.
+QString IndexColumnCaption(const QString& Field);
+
 // One index; it owns the list of its columns, made with the record and freed with it.
 struct TDBIndex {
     QString Name;

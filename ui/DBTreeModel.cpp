@@ -1,10 +1,10 @@
 #include "ui/DBTreeModel.h"
 
+#include "database/DBConnectProp.h"
 #include "database/dmProject.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "ui/DataView.h"
-#include "ui/frTableIndexes.h"
 
 #include <QBrush>
 #include <QFont>

@@ -2,10 +2,6 @@
 
 #include <QStringList>
 
-QString IndexColumnCaption(const QString& Field) {
-    return Field.isEmpty() ? QStringLiteral("<expression>") : Field;
-}
-
 QString JoinIndexColumns(const TDBIndex& Index) {
     QStringList fields;
     for (qsizetype i = 0; i < Index.Columns->Count(); ++i)

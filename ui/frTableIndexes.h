@@ -14,5 +14,3 @@ public:
 // The Field of each column in order, joined by "," without spaces; a column of an expression, which
 // SQLite names not, as IndexColumnCaption gives it.
 QString JoinIndexColumns(const TDBIndex& Index);
-// How an index column is shown: its Field, or "<expression>" for the column of an expression.
-QString IndexColumnCaption(const QString& Field);
