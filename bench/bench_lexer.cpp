@@ -13,8 +13,8 @@
 // is given in QT_QPA_PLATFORM).
 
 #include "database/SQLiteConnectProp.h"
-#include "ui/SQLTextArea.h"
-#include "ui/frSQLEditor.h"
+#include "ui/editor/SQLTextArea.h"
+#include "ui/editor/frSQLEditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,9 +13,9 @@
 #include "BenchSupport.h"
 #include "database/SQLiteConnectProp.h"
 #include "platform/ModalRunner.h"
-#include "ui/SpTBXDialogs.h"
-#include "ui/frData.h"
-#include "ui/xMemData.h"
+#include "ui/dialogs/SpTBXDialogs.h"
+#include "ui/query/frData.h"
+#include "ui/query/xMemData.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "database/SQLiteData.h"
 #include "database/dmSQLite.h"
 #include "foundation/ProductName.h"
-#include "ui/DBTreeModel.h"
-#include "ui/DataView.h"
+#include "ui/tree/DBTreeModel.h"
+#include "ui/tree/DataView.h"
 
 #include <QApplication>
 #include <QDir>

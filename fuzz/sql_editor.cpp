@@ -3,7 +3,7 @@
 // would. After the edits, the styles, fold levels and line states must equal those of a second editor
 // given the same bytes at once.
 
-#include "ui/SQLScintillaLexer.h"
+#include "ui/editor/SQLScintillaLexer.h"
 
 #include <QApplication>
 #include <Qsci/qsciscintilla.h>

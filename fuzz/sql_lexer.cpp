@@ -5,7 +5,7 @@
 // text styled from scratch; every token and line must lie within the text, and no token may end between the
 // two halves of a surrogate pair.
 
-#include "ui/SQLLexer.h"
+#include "ui/editor/SQLLexer.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,781 @@
+#include "database/DBProducer.h"
+#include "database/SQLiteData.h"
+#include "database/dmSQLite.h"
+#include "foundation/AppErrors.h"
+#include "foundation/MessageBusIntf.h"
+#include "foundation/ProductName.h"
+#include "foundation/UrlOpener.h"
+#include "foundation/XMLIniIntf.h"
+#include "foundation/xFileUtil.h"
+#include "foundation/xXML.h"
+#include "platform/ModalRunner.h"
+#include "platform/Skins.h"
+#include "support/TempConfig.h"
+#include "support/TestFiles.h"
+#include "support/TextRecorder.h"
+#include "support/WidgetPicture.h"
+#include "ui/tree/DataView.h"
+#include "ui/window/FileMain.h"
+#include "ui/window/cmFrame.h"
+#include "ui/window/dmHelp2.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTest>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// A page that shows one item and logs what it is told.
+class TestPage : public TCommonFrame {
+public:
+    using TCommonFrame::TCommonFrame;
+    bool Accept(const std::shared_ptr<IDataItem>& item, TxmlNode*) override { return item == FItem; }
+    void Open(const std::shared_ptr<IDataItem>& item, TxmlNode* scheme) override {
+        TCommonFrame::Open(item, scheme);
+        FItem = item;
+        SetCaption(item->Caption());
+    }
+    void SetActive(bool value) override { Log << Caption() + (value ? ":on" : ":off"); }
+
+    std::shared_ptr<IDataItem> FItem;
+    static inline QStringList Log;
+};
+
+// The same behaviour under another class: never mistaken for a TestPage.
+class OtherPage : public TestPage {
+public:
+    using TestPage::TestPage;
+};
+
+// The SQL editor page the window opens when a server connects.
+class EditorPage : public TestPage {
+public:
+    using TestPage::TestPage;
+};
+
+// A page whose Open fails after the base has taken the connection.
+class FailingPage : public TestPage {
+public:
+    using TestPage::TestPage;
+    void Open(const std::shared_ptr<IDataItem>& item, TxmlNode* scheme) override {
+        TCommonFrame::Open(item, scheme);
+        throw Exception("Open failed");
+    }
+};
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// The texts of a menu's visible items.
+QStringList VisibleItems(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible() && !action->isSeparator()) items << action->text();
+    return items;
+}
+
+// An item that belongs to no server.
+class LooseItem : public TDataItem {
+public:
+    LooseItem() : TDataItem(nullptr) {}
+    QString Caption() const override { return "loose"; }
+    QString ImageName() const override { return "view"; }
+};
+
+QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, TxmlNode* scheme = nullptr) {
+    return QVariantList{name, QVariant::fromValue(item), ObjectToVariant(scheme)};
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultPlacement_data();
+    void defaultPlacement();
+    void tabColours_data();
+    void tabColours();
+    void tabHSL_data();
+    void tabHSL();
+    void pageOffItsSheet();
+    void openFrameAddsThenReactivates();
+    void openFrameAfterReload();
+    void openFrameRejects_data();
+    void openFrameRejects();
+    void failedOpenClosesThePage();
+    void activePageIsTold();
+    void closingLastTabShowsEmptyPicture();
+    void tabPainting();
+    void tabCaptions_data();
+    void tabCaptions();
+    void tabsReorderByDragging();
+    void treeWidthKeptInWindow_data();
+    void treeWidthKeptInWindow();
+    void closeKeepsDesktopAndAsksOnce();
+    void lowerCaseDesktopElement();
+    void feedbackAnswers_data();
+    void feedbackAnswers();
+    void failedSaveIsShownAndCloseCompletes_data();
+    void failedSaveIsShownAndCloseCompletes();
+    void unreadableDesktopIsToldOnceAndKept_data();
+    void unreadableDesktopIsToldOnceAndKept();
+    void refusedDesktopSaveIsTold();
+    void menus();
+    void helpItemFollowsHelpFile_data();
+    void helpItemFollowsHelpFile();
+
+private:
+    // Answers every modal box: the feedback question with FFeedbackAnswer, anything else with OK; each
+    // box's object name and text are logged.
+    void AnswerBoxes();
+    void CloseWindow();
+    QString DesktopFile() const { return FProject->DataPath() + "desktop.xml"; }
+
+    void StartWindow();
+    void BuildItems();
+    std::shared_ptr<IDataItem> Server(int index);
+    std::shared_ptr<IDataItem> Table(int serverIndex, const QString& name);
+    void Publish(const QVariant& data) { ProjectMessageBus->Publish("request.frame", data); }
+
+    std::optional<TempConfig> FConfig;
+    std::optional<TClassManagerScope> FClasses;
+    std::optional<TViewManagerScope> FViews;
+    std::optional<AppErrors::Replace> FErrors;
+    QStringList FReported;
+    std::unique_ptr<TSQLiteProjectData> FProject;
+    std::unique_ptr<TFileMainForm> FWindow;
+    std::unique_ptr<cmProducer::TDataList> FServers;
+    std::vector<std::unique_ptr<cmProducer::TDataList>> FTables;
+    std::optional<ModalRunner::Replace> FBoxes;
+    std::optional<UrlOpener::Replace> FOpener;
+    QStringList FBoxLog;
+    QStringList FOpened;
+    int FFeedbackAnswer = QMessageBox::Ok;
+    bool FLinkOpens = true;
+};
+
+void TestMainWindow::initTestCase() {
+    QGuiApplication::setApplicationDisplayName("VorTundrel Tamberlouvian");
+}
+
+void TestMainWindow::init() {
+    FConfig.emplace();
+    FClasses.emplace();
+    FViews.emplace();
+    FReported.clear();
+    FErrors.emplace([this](const QString& message) { FReported << message; });
+    RegisterProducers();
+    RegisterSQLiteServer();
+    RegisterDataViews();
+    RegisterClass<TFrameClasses, TestPage>("TestPage");
+    RegisterClass<TFrameClasses, OtherPage>("OtherPage");
+    RegisterClass<TFrameClasses, FailingPage>("FailingPage");
+    TestPage::Log.clear();
+    ProductName = "Tamberlouvian";
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    AnswerBoxes();
+}
+
+void TestMainWindow::AnswerBoxes() {
+    FBoxLog.clear();
+    FOpened.clear();
+    FFeedbackAnswer = QMessageBox::Ok;
+    FLinkOpens = true;
+    FBoxes.emplace([this](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        FBoxLog << dialog.objectName() + ": " + (box ? box->text() : QString());
+        return dialog.objectName() == "FeedbackQuestion" ? FFeedbackAnswer : int(QMessageBox::Ok);
+    });
+    FOpener.emplace([this](const QUrl& url) {
+        FOpened << url.toString();
+        return FLinkOpens;
+    });
+}
+
+void TestMainWindow::CloseWindow() {
+    QVERIFY(FWindow->close());
+    QVERIFY(!FWindow->isVisible());
+}
+
+void TestMainWindow::cleanup() {
+    FOpener.reset();
+    FBoxes.reset();
+    FTables.clear();
+    FServers.reset();
+    FWindow.reset();
+    FProject.reset();
+    FErrors.reset();
+    FViews.reset();
+    FClasses.reset();
+    FConfig.reset();
+}
+
+void TestMainWindow::StartWindow() {
+    for (const char* name : {"a.db3", "b.db3"})
+        FProject->AddDatabase(MakeSqliteFile(FConfig->path() + "/" + name, R"sql(
+            create table t1 (id integer primary key);
+            create table t2 (x text);
+        )sql"));
+    BuildItems();
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+std::shared_ptr<IDataItem> TestMainWindow::Server(int index) {
+    return FServers->GetItem(index);
+}
+
+// The servers and their tables, built before the window exists: building the tables connects, which
+// would ask the window for an SQL editor page.
+void TestMainWindow::BuildItems() {
+    FServers = TServerProducer(nullptr).Build();
+    FTables.clear();
+    for (const auto& server : *FServers)
+        FTables.push_back(CreateObject<TProducerClasses>("table", server)->Build());
+}
+
+std::shared_ptr<IDataItem> TestMainWindow::Table(int serverIndex, const QString& name) {
+    for (const auto& table : *FTables.at(serverIndex))
+        if (table->Caption() == name) return table;
+    return nullptr;
+}
+
+void TestMainWindow::defaultPlacement_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("bounds");
+    // clang-format off
+    QTest::newRow("1366x768: width rounds half away") << QSize(1366, 768) << QRect(170, 96, 1025, 576);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(240, 135, 1440, 810);
+    QTest::newRow("odd sizes round down the offsets") << QSize(1023, 767) << QRect(127, 95, 767, 575);
+    // clang-format on
+}
+
+void TestMainWindow::defaultPlacement() {
+    QFETCH(QSize, screen);
+    QFETCH(QRect, bounds);
+    QCOMPARE(RectToQRect([&] {
+                 TRect r = TMainForm::DefaultPlacement(screen);
+                 return TRect{r.Left, r.Top, r.Left + r.Right, r.Top + r.Bottom};
+             }()),
+             bounds);
+}
+
+void TestMainWindow::tabColours_data() {
+    QTest::addColumn<int>("firstHue");
+    QTest::addColumn<QList<int>>("script");
+    QTest::addColumn<int>("secondHue");
+    QTest::addColumn<int>("drawn");
+    // clang-format off
+    QTest::newRow("far enough at once") << 100 << QList<int>{250} << 250 << 1;
+    QTest::newRow("near hues drawn again") << 100 << QList<int>{178, 20, 17} << 17 << 3; // 100 reads back as 98.6
+    QTest::newRow("no wrap-around: 350 and 10 differ") << 350 << QList<int>{10} << 10 << 1;
+    QTest::newRow("hue 0 reads back as 360") << 0 << QList<int>{300, 285, 270} << 270 << 3;
+    // clang-format on
+}
+
+// The second tab's hue is drawn again until it lies more than 80 from the first tab's hue as read back
+// from its top colour.
+void TestMainWindow::tabColours() {
+    QFETCH(int, firstHue);
+    QFETCH(QList<int>, script);
+    QFETCH(int, secondHue);
+    QFETCH(int, drawn);
+    QList<int> hues = QList<int>{firstHue} + script;
+    int calls = 0;
+    TabHues::Replace source([&] {
+        ++calls;
+        return hues.isEmpty() ? 0 : hues.takeFirst();
+    });
+    TPageControl tabs;
+    tabs.addTab(new TPageItem(&tabs), "first");
+    const auto second = std::make_unique<TPageItem>(&tabs);
+    QCOMPARE(calls, 1 + drawn);
+    QCOMPARE(second->FColorTop, TabHSLToColor(secondHue / 360.0, 0.9, 0.97));
+    QCOMPARE(second->FColorBottom, TabHSLToColor(secondHue / 360.0, 0.9, 0.77));
+}
+
+void TestMainWindow::tabHSL_data() {
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("saturation");
+    QTest::addColumn<double>("lightness");
+    QTest::addColumn<QColor>("colour");
+    // clang-format off
+    QTest::newRow("red") << 0.0 << 1.0 << 0.5 << QColor(255, 0, 0);
+    QTest::newRow("red at a full turn") << 1.0 << 1.0 << 0.5 << QColor(255, 0, 0);
+    QTest::newRow("green") << 1.0 / 3 << 1.0 << 0.5 << QColor(0, 255, 0);
+    QTest::newRow("blue, hue a turn below") << 2.0 / 3 - 1 << 1.0 << 0.5 << QColor(0, 0, 255);
+    QTest::newRow("grey without saturation") << 0.3 << 0.0 << 0.2 << QColor(51, 51, 51);
+    QTest::newRow("lightness clamped") << 0.5 << 0.5 << 1.7 << QColor(255, 255, 255);
+    QTest::newRow("pale tab top") << 0.5 << 0.9 << 0.97 << QColor(240, 254, 254);
+    // clang-format on
+}
+
+void TestMainWindow::tabHSL() {
+    QFETCH(double, hue);
+    QFETCH(double, saturation);
+    QFETCH(double, lightness);
+    QFETCH(QColor, colour);
+    QCOMPARE(ColorToQColor(TabHSLToColor(hue, saturation, lightness)), colour);
+}
+
+// A page not on a tab's sheet has no caption and is not active; an item of no server fails Open with the
+// interface error, leaving the picture set and no connection.
+void TestMainWindow::pageOffItsSheet() {
+    TestPage page(nullptr);
+    page.SetCaption("ignored");
+    QCOMPARE(page.Caption(), QString());
+    QVERIFY(!page.Active());
+    QVERIFY_THROWS_EXCEPTION(EIntfCastError, page.Open(std::make_shared<LooseItem>(), nullptr));
+    QCOMPARE(page.ImageName(), QString("view"));
+    QVERIFY(!page.Properties());
+}
+
+// A page that accepts the item is shown again; another item, or the same item for another page class,
+// opens a new tab. The page shows the item's picture and caption and works on its server's connection.
+void TestMainWindow::openFrameAddsThenReactivates() {
+    StartWindow();
+    const auto t1 = Table(0, "t1");
+    const auto t2 = Table(0, "t2");
+    Publish(Request("TestPage", t1));
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    auto* page = static_cast<TestPage*>(FWindow->pgMain->Item(0)->Frame.data());
+    QCOMPARE(page->Caption(), QString("t1"));
+    QCOMPARE(FWindow->pgMain->tabText(0), QString("t1"));
+    QCOMPARE(page->ImageName(), QString("table"));
+    QVERIFY(!FWindow->pgMain->tabIcon(0).isNull());
+    QCOMPARE(page->Properties(), ItemAs<IServerDataItem>(Server(0))->GetConnect());
+
+    Publish(Request("TestPage", t2));
+    Publish(Request("OtherPage", t1));
+    QCOMPARE(FWindow->pgMain->count(), 3);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 2);
+
+    Publish(Request("testpage", t1));
+    QCOMPARE(FWindow->pgMain->count(), 3);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 0);
+    QVERIFY(FReported.isEmpty());
+}
+
+// After a reload the server items are new and their connections the same: asking for an object again
+// re-activates a page that accepts it, while a page that accepts only the old item gets a sibling on the
+// same connection.
+void TestMainWindow::openFrameAfterReload() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    auto* first = FWindow->pgMain->Item(0)->Frame.data();
+    const std::shared_ptr<IDataItem> oldServer = Server(0);
+
+    BuildItems();
+    QVERIFY(Server(0) != oldServer);
+    QCOMPARE(ItemAs<IServerDataItem>(Server(0))->GetConnect(), first->Properties());
+    Publish(Request("TestPage", Table(0, "t1")));
+    QCOMPARE(FWindow->pgMain->count(), 2); // TestPage accepts its own item only
+    auto* second = FWindow->pgMain->Item(1)->Frame.data();
+    QCOMPARE(second->Properties(), first->Properties());
+    Publish(Request("TestPage", Table(0, "t1")));
+    QCOMPARE(FWindow->pgMain->count(), 2);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 1);
+}
+
+void TestMainWindow::openFrameRejects_data() {
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("message");
+    const QVariant item = QVariant::fromValue(std::shared_ptr<IDataItem>());
+    // clang-format off
+    QTest::newRow("not an array") << QVariant("TestPage") << "Data must be array";
+    QTest::newRow("no data") << QVariant() << "Data must be array";
+    QTest::newRow("unknown name") << QVariant(QVariantList{"Nope", item, QVariant()}) << "Frame not found: Nope";
+    QTest::newRow("a producer is no page") << QVariant(QVariantList{"table", item, QVariant()}) << "Frame not found: table";
+    QTest::newRow("a server kind is no page") << QVariant(QVariantList{"SQLite", item, QVariant()}) << "Frame not found: SQLite";
+    QTest::newRow("a view list is no page") << QVariant(QVariantList{"DescriptionView", item, QVariant()}) << "Frame not found: DescriptionView";
+    QTest::newRow("an item of another kind") << QVariant(QVariantList{"TestPage", QVariant::fromValue(std::make_shared<int>(1)), QVariant()}) << "Interface not supported";
+    // clang-format on
+}
+
+// A request that names no page, or carries no array, adds no tab and fails with its message.
+void TestMainWindow::openFrameRejects() {
+    QFETCH(QVariant, data);
+    QFETCH(QString, message);
+    StartWindow();
+    try {
+        Publish(data);
+        QFAIL("no failure");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(FWindow->pgMain->count(), 0);
+}
+
+// A page whose Open fails does not stay as a tab without its item: it is closed and the error raised.
+void TestMainWindow::failedOpenClosesThePage() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    QVERIFY_THROWS_EXCEPTION(Exception, Publish(Request("FailingPage", Table(0, "t2"))));
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    QCOMPARE(FWindow->pgMain->tabText(0), QString("t1"));
+    QCOMPARE(FWindow->pgMain->currentIndex(), 0);
+}
+
+// Active holds for the page of the active tab only; switching tabs tells the page left and the page shown.
+void TestMainWindow::activePageIsTold() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(1, "t2")));
+    auto* first = FWindow->pgMain->Item(0)->Frame.data();
+    auto* second = FWindow->pgMain->Item(1)->Frame.data();
+    QVERIFY(!first->Active());
+    QVERIFY(second->Active());
+    TestPage::Log.clear();
+    FWindow->pgMain->setCurrentIndex(0);
+    QCOMPARE(TestPage::Log, (QStringList{"t2:off", "t1:on"}));
+    QVERIFY(first->Active());
+    QVERIFY(!second->Active());
+
+    // A closing page is not told anything more; the page that takes over is.
+    TestPage::Log.clear();
+    FWindow->ClosePage(0);
+    QCOMPARE(TestPage::Log, QStringList{"t2:on"});
+}
+
+// The empty picture comes back once the close has been handled by the event loop.
+void TestMainWindow::closingLastTabShowsEmptyPicture() {
+    StartWindow();
+    QVERIFY(FWindow->EmptyImage());
+    Publish(Request("TestPage", Table(0, "t1")));
+    QVERIFY(!FWindow->EmptyImage());
+    QVERIFY(FWindow->pgMain->isVisible());
+    FWindow->ClosePage(0);
+    QCOMPARE(FWindow->pgMain->count(), 0);
+    QVERIFY(!FWindow->EmptyImage());
+    QTRY_VERIFY(FWindow->EmptyImage());
+    QVERIFY(FWindow->EmptyImage()->isVisible());
+    QVERIFY(!FWindow->pgMain->isVisible());
+}
+
+// The active tab carries the gold line along its top; every tab is outlined in light blue.
+void TestMainWindow::tabPainting() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(0, "t2")));
+    QTabBar* bar = FWindow->pgMain->tabBar();
+    QVERIFY(FWindow->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-tabs.png"));
+    const QImage image = bar->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const auto pixel = [&](QPoint p) { return QColor(image.pixel(QPointF(QPointF(p) * ratio).toPoint())); };
+    const QRect active = bar->tabRect(1);
+    const QRect inactive = bar->tabRect(0);
+    QCOMPARE(pixel(active.topLeft() + QPoint(active.width() / 2, 1)), QColor(0xE4, 0xAF, 0x0F));
+    QCOMPARE(pixel(inactive.topLeft() + QPoint(inactive.width() / 2, 1)), QColor(0xA6, 0xCA, 0xF0));
+    QCOMPARE(pixel(inactive.topLeft() + QPoint(1, inactive.height() / 2)), QColor(0xA6, 0xCA, 0xF0));
+}
+
+void TestMainWindow::tabCaptions_data() {
+    QTest::addColumn<QString>("skin");
+    for (const QString& name : Skins::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Whatever the skin, the active tab's caption is bold and black, the others' normal and dark grey, the
+// tab under the mouse included.
+void TestMainWindow::tabCaptions() {
+    QFETCH(QString, skin);
+    StartWindow();
+    QVERIFY(Skins::SetCurrent(skin));
+    QCoreApplication::sendPostedEvents();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(0, "t2")));
+    Publish(Request("TestPage", Table(1, "t1")));
+    FWindow->pgMain->setCurrentIndex(1);
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    QTest::mouseMove(bar, bar->tabRect(2).center());
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    QCOMPARE(bar->HotIndex(), 0);
+    SaveWidgetPicture(bar, "mainwindow_tabs_" + skin.toLower().replace(' ', '_'));
+
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QStringList captions;
+    for (const RecordedText& text : recorder.Texts()) {
+        const bool active = bar->tabAt(text.Box.center().toPoint()) == 1;
+        captions << text.Text;
+        QCOMPARE(text.Font.bold(), active);
+        QCOMPARE(text.Colour, active ? QColor(Qt::black) : QColor(50, 50, 50));
+    }
+    QCOMPARE(captions, QStringList({"t1", "t2", "t1"}));
+}
+
+// Dragging a tab past its neighbour moves it with its page and colours; the pages still find their tabs.
+void TestMainWindow::tabsReorderByDragging() {
+    StartWindow();
+    Publish(Request("TestPage", Table(0, "t1")));
+    Publish(Request("TestPage", Table(0, "t2")));
+    const TPageItem* first = FWindow->pgMain->Item(0);
+    const TColor firstTop = first->FColorTop;
+    QTabBar* bar = FWindow->pgMain->tabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to = bar->tabRect(1).center() + QPoint(bar->tabRect(1).width() / 2, 0);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(bar, from + (to - from) * step / 10);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    QCOMPARE(FWindow->pgMain->tabText(1), QString("t1"));
+    QCOMPARE(FWindow->pgMain->Item(1), first);
+    QCOMPARE(FWindow->pgMain->Item(1)->FColorTop, firstTop);
+    QCOMPARE(FWindow->pgMain->Item(1)->Frame->Caption(), QString("t1"));
+    QCOMPARE(FWindow->pgMain->Item(0)->Frame->Caption(), QString("t2"));
+}
+
+void TestMainWindow::treeWidthKeptInWindow_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("expected"); // -1: clamped, whatever the window's width
+    // clang-format off
+    QTest::newRow("as stored") << "300" << 300;
+    QTest::newRow("negative") << "-500" << -1;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("huge") << "100000" << -1;
+    QTest::newRow("not a number keeps the default") << "wide" << 249;
+    // clang-format on
+}
+
+void TestMainWindow::treeWidthKeptInWindow() {
+    QFETCH(QString, stored);
+    QFETCH(int, expected);
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", "[10,10,700,500]");
+    ini.OpenKey("Desktop\\MainWindow", true);
+    ini.WriteString("tree", stored);
+    StartWindow();
+    QCOMPARE(FWindow->size(), QSize(700, 500));
+    const int tree = FWindow->pnTree->width();
+    if (expected >= 0) QCOMPARE(tree, expected);
+    QVERIFY2(tree >= 30, qPrintable(QString::number(tree)));
+    QVERIFY2(FWindow->pnView->width() >= 30, qPrintable(QString::number(FWindow->pnView->width())));
+    QCOMPARE(FWindow->TreeWidth(), tree);
+}
+
+// The first close asks the feedback question and writes placement, tree width and "ShowQuest"; a new
+// window over the same data folder comes back as it was left and does not ask again.
+void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
+    StartWindow();
+    QCOMPARE(FWindow->windowTitle(), QString("VorTundrel Tamberlouvian"));
+    FWindow->setGeometry(40, 50, 720, 480);
+    FWindow->SetTreeWidth(222);
+    CloseWindow();
+    QCOMPARE(FBoxLog, QStringList{"FeedbackQuestion: Do you feel Tamberlouvian is the converter you need?\n"
+                                  "Answer few short questions and we will know\nwhat to improve!"});
+    QCOMPARE(FOpened, QStringList{"http://www.marquellion.com/Form.php?Product=Tamberlouvian"});
+    const QByteArray saved = ReadTestFile(DesktopFile());
+    QVERIFY2(saved.contains("<Desktop ShowQuest=\"True\""), saved);
+    QVERIFY2(saved.contains("<FileMainForm Maximize=\"False\" Rect=\"[40,50,720,480]\""), saved);
+    QVERIFY2(saved.contains("<mainwindow tree=\"222\""), saved);
+
+    FWindow.reset();
+    FTables.clear();
+    FServers.reset();
+    FProject.reset();
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    QCOMPARE(FWindow->geometry(), QRect(40, 50, 720, 480));
+    QCOMPARE(FWindow->TreeWidth(), 222);
+    QVERIFY(FWindow->bShowQuest);
+    CloseWindow();
+    QCOMPARE(FBoxLog.size(), 1);
+}
+
+// Element names of the desktop file compare without regard to case: a "desktop" element is read and
+// written as it is.
+void TestMainWindow::lowerCaseDesktopElement() {
+    FProject.reset();
+    WriteTestFile(FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml",
+                  "<?xml version=\"1.0\"?>\r\n<desktop ShowQuest=\"True\">\r\n"
+                  "  <FileMainForm Rect=\"[30,40,640,400]\" Maximize=\"False\"/>\r\n"
+                  "  <mainwindow tree=\"180\"/>\r\n</desktop>\r\n");
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    StartWindow();
+    QCOMPARE(FWindow->geometry(), QRect(30, 40, 640, 400));
+    QCOMPARE(FWindow->TreeWidth(), 180);
+    CloseWindow();
+    QVERIFY(FBoxLog.isEmpty());
+    const QByteArray saved = ReadTestFile(DesktopFile());
+    QVERIFY2(saved.contains("<desktop ShowQuest=\"True\""), saved);
+    QVERIFY2(!saved.contains("<Desktop"), saved);
+}
+
+void TestMainWindow::feedbackAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("linkOpens");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QStringList>("reported");
+    // clang-format off
+    QTest::newRow("OK opens the form") << int(QMessageBox::Ok) << true << 1 << QStringList();
+    QTest::newRow("Cancel opens nothing") << int(QMessageBox::Cancel) << true << 0 << QStringList();
+    QTest::newRow("a link that fails is reported") << int(QMessageBox::Ok) << false << 1
+        << QStringList{"Can not open \"http://www.marquellion.com/Form.php?Product=Tamberlouvian\"."};
+    // clang-format on
+}
+
+// Whatever the answer, and even when the link cannot be opened, the question counts as asked, the
+// settings are saved and the window closes.
+void TestMainWindow::feedbackAnswers() {
+    QFETCH(int, answer);
+    QFETCH(bool, linkOpens);
+    QFETCH(int, opened);
+    QFETCH(QStringList, reported);
+    StartWindow();
+    FFeedbackAnswer = answer;
+    FLinkOpens = linkOpens;
+    CloseWindow();
+    QCOMPARE(FOpened.size(), opened);
+    QCOMPARE(FReported, reported);
+    QVERIFY(ReadTestFile(DesktopFile()).contains("ShowQuest=\"True\""));
+}
+
+void TestMainWindow::failedSaveIsShownAndCloseCompletes_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("a folder where the file should be") << false;
+    QTest::newRow("a read-only data folder") << true;
+}
+
+// A desktop file that cannot be written is shown with its message in a plain box; the window closes all
+// the same.
+void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && RunningAsRoot()) QSKIP("root writes into read-only folders");
+    StartWindow();
+    const QString folder = FProject->DataPath();
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QDir().mkpath(DesktopFile()));
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The message names the file and gives the system's reason.
+    const QString head =
+        "CloseError: The desktop settings could not be written to \"" + DesktopFile() + "\". ";
+    QCOMPARE(FBoxLog.size(), 1);
+    QVERIFY2(FBoxLog[0].startsWith(head) && FBoxLog[0].size() > head.size() + 3, qPrintable(FBoxLog[0]));
+}
+
+void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("no permission") << "permission";
+    QTest::newRow("reading stops early") << "malformed";
+}
+
+// A desktop file that cannot be read is told once, with its name and the reason, and stays as it was:
+// closing reports no false success and writes nothing over it.
+void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
+    QFETCH(QString, kind);
+    if (kind == "permission" && RunningAsRoot()) QSKIP("root reads every file");
+    FProject.reset();
+    const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
+    const QByteArray content = "<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n";
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        WriteTestFile(file, content);
+        if (kind == "permission") QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    }
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    StartWindow();
+    QTRY_COMPARE(FBoxLog.size(), 1);
+    QVERIFY2(
+        FBoxLog[0].startsWith("DesktopError: The desktop settings file \"" + file + "\" could not be read. "),
+        qPrintable(FBoxLog[0]));
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    QTest::qWait(10);
+    QCOMPARE(FBoxLog.size(), 1);
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(file).isDir());
+    } else {
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadTestFile(file), content);
+    }
+}
+
+// A save the writer refuses (a tree deeper than it writes) is told with the writer's reason; the file stays.
+void TestMainWindow::refusedDesktopSaveIsTold() {
+    FProject.reset();
+    const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
+    QByteArray content = "<Desktop ShowQuest=\"True\">";
+    for (int i = 0; i < 1001; ++i)
+        content += "<x>";
+    WriteTestFile(file, content);
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    StartWindow();
+    CloseWindow();
+    QCOMPARE(FBoxLog.size(), 1);
+    QVERIFY2(
+        FBoxLog[0].startsWith("CloseError: The desktop settings could not be written to \"" + file + "\". "),
+        qPrintable(FBoxLog[0]));
+    QVERIFY2(FBoxLog[0].contains("more than 1000 levels"), qPrintable(FBoxLog[0]));
+    QCOMPARE(ReadTestFile(file), content);
+}
+
+// The menus with their shortcuts; "View" offers every skin with the current one checked. The window's
+// texts use fonts the machine has: Carlito for Calibri, DejaVu Sans for Tahoma on the tabs.
+void TestMainWindow::menus() {
+    StartWindow();
+    QCOMPARE(QFontInfo(FWindow->font()).family(), QString("Carlito"));
+    QCOMPARE(FWindow->font().family(), QString("Carlito"));
+    QCOMPARE(FWindow->font().pointSize(), 11);
+    QCOMPARE(QFontInfo(FWindow->pgMain->font()).family(), QString("DejaVu Sans"));
+    QCOMPARE(FWindow->pgMain->font().family(), QString("DejaVu Sans"));
+    QStringList menus;
+    for (const QAction* menu : FWindow->menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"&Database", "SQL", "View", "Help"}));
+    QCOMPARE(VisibleItems(FWindow->miDatabase), (QStringList{"Connect", "Disconnect", "Exit"}));
+    QCOMPARE(FWindow->miExit->shortcut(), QKeySequence("Alt+X"));
+    QCOMPARE(VisibleItems(FWindow->miSQL), (QStringList{"SQL Editor", "New sql editor"}));
+    QCOMPARE(FWindow->miEditor->shortcut(), QKeySequence("F4"));
+    QCOMPARE(VisibleItems(FWindow->miView), Skins::Names());
+    QCOMPARE(Skins::CurrentName(), QString("Office 2007 Blue"));
+    QCOMPARE(FWindow->sgiSkins->checkedAction()->text(), QString("Office 2007 Blue"));
+    const QString other = Skins::Names().constLast();
+    FWindow->sgiSkins->actions().constLast()->trigger();
+    QCOMPARE(Skins::CurrentName(), other);
+    Skins::SetCurrent(Skins::DefaultName());
+}
+
+void TestMainWindow::helpItemFollowsHelpFile_data() {
+    QTest::addColumn<bool>("helpFile");
+    QTest::newRow("with the help file") << true;
+    QTest::newRow("without") << false;
+}
+
+// The "Help" menu shows the help module's items; "Help" itself only while the help file exists.
+void TestMainWindow::helpItemFollowsHelpFile() {
+    QFETCH(bool, helpFile);
+    ProductName = "TstMainWindowProduct"; // a help file of this test alone
+    const QString file = GetExeFolder() + ProductName + ".chm";
+    if (helpFile) WriteTestFile(file);
+    const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
+    TDataModuleHelp help;
+    StartWindow();
+    QStringList expected{"Contact Us", "Web Site", "About"};
+    if (helpFile) expected.prepend("Help");
+    QCOMPARE(VisibleItems(FWindow->miHelp), expected);
+    FWindow.reset();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

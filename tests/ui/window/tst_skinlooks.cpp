@@ -1,0 +1,250 @@
+#include "database/DBProducer.h"
+#include "database/SQLiteData.h"
+#include "database/dmSQLite.h"
+#include "foundation/AppErrors.h"
+#include "foundation/ProductName.h"
+#include "platform/ModalRunner.h"
+#include "platform/Skins.h"
+#include "support/Contrast.h"
+#include "support/Readability.h"
+#include "support/TempConfig.h"
+#include "support/TestFiles.h"
+#include "support/TextRecorder.h"
+#include "support/ViewInput.h"
+#include "support/WidgetPicture.h"
+#include "ui/editor/SQLTextArea.h"
+#include "ui/editor/frSQLEditor.h"
+#include "ui/files/frFiles.h"
+#include "ui/objects/ObjectPages.h"
+#include "ui/query/frSQLEdit.h"
+#include "ui/tree/DataView.h"
+#include "ui/tree/cmDataView.h"
+#include "ui/tree/frTree.h"
+#include "ui/window/FileMain.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <optional>
+
+// Every skin of the "View" menu over the real main window, with an SQL editor page (a statement run) and
+// an object page open: every text the window shows stands out from what it is drawn over, and so do the
+// expand marks of both trees. The pictures of each skin are written for people to look at.
+
+namespace {
+
+QString PictureName(const QString& skin, const QString& what) {
+    return QStringLiteral("skin_") + skin.toLower().replace(u' ', u'_') + u'_' + what;
+}
+
+// The texts in an editor's margin (its line numbers) seen by the last checks.
+int MarginTextsSeen = 0;
+
+// The contrast a text needs. The grid's grey "{null}" for empty values is a mark by design, faint on
+// purpose, and needs what a mark needs; every other text, the editor's line numbers in their gutter among
+// them, needs what text needs.
+double NeededContrast(const RecordedText& text, const QWidget* widget) {
+    if (text.Text == QStringLiteral("{null}")) return MarkContrast;
+    const auto* editor = qobject_cast<const QsciScintilla*>(widget->parentWidget());
+    if (editor && widget == editor->viewport()) {
+        int margins = 0;
+        for (int margin = 0; margin < editor->margins(); ++margin)
+            margins += editor->marginWidth(margin);
+        if (text.Box.right() <= margins) ++MarginTextsSeen;
+    }
+    return TextContrast;
+}
+
+// The expand marks of the tree's visible nodes that have children, with a contrast below MarkContrast
+// against the colour that most of the mark's place shows.
+QStringList FaintMarks(QTreeView* tree, QWidget* window, const QImage& image, int& marksSeen) {
+    QStringList faults;
+    const QAbstractItemModel* model = tree->model();
+    const QRect viewport = tree->viewport()->rect();
+    for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+        const QRect item = tree->visualRect(index);
+        if (!viewport.intersects(item)) break;
+        if (!model->hasChildren(index) || (!index.parent().isValid() && !tree->rootIsDecorated())) continue;
+        const QRect place =
+            QRect(item.left() - tree->indentation(), item.top(), tree->indentation(), item.height())
+                .translated(tree->viewport()->mapTo(window, QPoint(0, 0)))
+                .intersected(image.rect());
+        QHash<QRgb, int> counts;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const QRgb ground = std::max_element(counts.begin(), counts.end()).key();
+        double strongest = 1;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            strongest = std::max(strongest, ContrastRatio(QColor(it.key()), QColor(ground)));
+        ++marksSeen;
+        if (strongest < MarkContrast)
+            faults << QStringLiteral("the mark of \"%1\" in %2: at most %3 on %4")
+                          .arg(index.data().toString(), PathOf(tree, window))
+                          .arg(strongest, 0, 'f', 2)
+                          .arg(QColor(ground).name());
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestSkinLooks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everySkinIsReadable_data();
+    void everySkinIsReadable();
+
+private:
+    QModelIndex Child(const QModelIndex& parent, const QString& caption) const;
+    void OpenPages();
+    void CheckWindow(const QString& skin, const QString& state);
+    void CheckPages(const QString& skin, const QString& state);
+
+    std::optional<TempConfig> FConfig;
+    std::optional<TClassManagerScope> FClasses;
+    std::optional<TViewManagerScope> FViews;
+    std::optional<AppErrors::Replace> FErrors;
+    std::optional<ModalRunner::Replace> FBoxes;
+    QStringList FReported;
+    std::unique_ptr<TSQLiteProjectData> FProject;
+    std::unique_ptr<TFileMainForm> FWindow;
+    TSQLEditFrame* FEditorPage = nullptr;
+};
+
+void TestSkinLooks::initTestCase() {
+    QGuiApplication::setApplicationDisplayName("VorTundrel Tamberlouvian");
+    FConfig.emplace();
+    FClasses.emplace();
+    FViews.emplace();
+    FErrors.emplace([this](const QString& message) { FReported << message; });
+    FBoxes.emplace([](QDialog&) { return int(QDialog::Rejected); });
+    RegisterProducers();
+    RegisterSQLiteServer();
+    RegisterDataViews();
+    RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
+    RegisterObjectPages();
+    ProductName = "Tamberlouvian";
+
+    const QString file = MakeSqliteFile(FConfig->path() + "/shop.db3", R"sql(
+        create table customers (id integer primary key, name text, city text);
+        insert into customers (name, city) values ('Ada', 'London'), ('Grace', null), ('Linus', 'Helsinki');
+        create table orders (id integer primary key, customer integer references customers (id));
+    )sql");
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FProject->AddDatabase(file);
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->resize(1100, 680);
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+
+    // The root's first expansion connects and opens the SQL editor page.
+    QTreeView* tree = FWindow->TreeFrame->Tree();
+    const QModelIndex root = tree->model()->index(0, 0);
+    tree->expand(root);
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    tree->expand(Child(root, "Tables (2)"));
+    OpenPages();
+
+    // The file browser lists the top folder, whose sub-folders show expand marks.
+    QTreeView* files = FWindow->FilesFrame->Tree;
+    QTRY_VERIFY_WITH_TIMEOUT(files->model()->rowCount(files->model()->index(0, 0)) > 0, 30000);
+    QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
+}
+
+void TestSkinLooks::cleanupTestCase() {
+    FWindow.reset();
+    FProject.reset();
+    QVERIFY(Skins::SetCurrent(Skins::DefaultName()));
+}
+
+QModelIndex TestSkinLooks::Child(const QModelIndex& parent, const QString& caption) const {
+    const QAbstractItemModel* model = FWindow->TreeFrame->Tree()->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == caption) return index;
+    }
+    return QModelIndex();
+}
+
+// Closes the open pages and opens them anew, as the user does: the SQL editor page of the database with a
+// statement run and another typed, "Show {null} values" checked (a toolbar button in its pressed look, the
+// grid's grey "{null}"); then the object page of a table, which stays the current tab.
+void TestSkinLooks::OpenPages() {
+    while (FWindow->pgMain->count() > 0)
+        FWindow->ClosePage(0);
+    const QModelIndex root = FWindow->TreeFrame->Tree()->model()->index(0, 0);
+    FWindow->TreeFrame->Tree()->setCurrentIndex(root);
+    FWindow->miEditor->trigger();
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    FEditorPage = qobject_cast<TSQLEditFrame*>(FWindow->pgMain->Item(0)->Frame.data());
+    QVERIFY(FEditorPage);
+    FEditorPage->ExecuteSQL("select * from customers");
+    QCOMPARE(FEditorPage->liCount->text(), QString("3"));
+    FEditorPage->Editor->Editor()->setText("select name, 'x' || city from customers -- where id > 1");
+    FEditorPage->miShowNull->trigger();
+    QVERIFY(FEditorPage->miShowNull->isChecked());
+    DoubleClick(FWindow->TreeFrame->Tree(), Child(Child(root, "Tables (2)"), "customers"));
+    QCOMPARE(FWindow->pgMain->count(), 2);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 1);
+}
+
+void TestSkinLooks::everySkinIsReadable_data() {
+    QTest::addColumn<QString>("skin");
+    for (const QString& name : Skins::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
+    QStringList faults = UnreadableTexts(FWindow.get(), NeededContrast);
+    const QImage image = FWindow->grab().toImage();
+    int marks = 0;
+    faults << FaintMarks(FWindow->TreeFrame->Tree(), FWindow.get(), image, marks);
+    faults << FaintMarks(FWindow->FilesFrame->Tree, FWindow.get(), image, marks);
+    QVERIFY(marks >= 2);
+    for (const QString& fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1, %2: %3 faults").arg(skin, state).arg(faults.size())));
+}
+
+// Both pages, the SQL editor page shown and then the object page.
+void TestSkinLooks::CheckPages(const QString& skin, const QString& state) {
+    FWindow->pgMain->setCurrentIndex(0);
+    MarginTextsSeen = 0;
+    CheckWindow(skin, state + ", the SQL editor page shown");
+    QVERIFY2(MarginTextsSeen > 0, "no line number checked");
+    FWindow->pgMain->setCurrentIndex(1);
+    CheckWindow(skin, state + ", the object page shown");
+}
+
+void TestSkinLooks::everySkinIsReadable() {
+    QFETCH(QString, skin);
+    // Chosen as the user does, from the "View" menu.
+    const QList<QAction*> items = FWindow->sgiSkins->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == skin; });
+    QVERIFY(item != items.end());
+    (*item)->trigger();
+    QCOMPARE(Skins::CurrentName(), skin);
+    // The windows take the new palette from posted events.
+    QCoreApplication::sendPostedEvents();
+    CheckPages(skin, "pages opened before the change");
+
+    OpenPages();
+    FWindow->pgMain->setCurrentIndex(0);
+    SaveWidgetPicture(FEditorPage, PictureName(skin, "sqlpage"));
+    FWindow->pgMain->setCurrentIndex(1);
+    SaveWidgetPicture(FWindow.get(), PictureName(skin, "mainwindow"));
+    SaveWidgetPicture(FWindow->pgMain->Item(1), PictureName(skin, "objectpage"));
+    CheckPages(skin, "pages opened in the skin");
+}
+
+QTEST_MAIN(TestSkinLooks)
+#include "tst_skinlooks.moc"

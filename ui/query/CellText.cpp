@@ -1,0 +1,52 @@
+#include "ui/query/CellText.h"
+
+#include <algorithm>
+
+namespace {
+
+// The length of the first MaxChars characters of Text, a pair of surrogates kept whole.
+qsizetype CutLength(const QString& Text, int MaxChars) {
+    if (MaxChars < 0 || Text.size() <= MaxChars) return Text.size();
+    qsizetype length = MaxChars;
+    if (length > 0 && Text[length - 1].isHighSurrogate()) --length;
+    return length;
+}
+
+bool IsLineBreak(char16_t c) {
+    return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+bool NeedsMark(QChar c) {
+    // Printable ASCII, the usual case, in one test.
+    if (c > u'\r' && c < u'\u0085') return false;
+    return c == u'\t' || IsLineBreak(c.unicode());
+}
+
+} // namespace
+
+QString CutText(const QString& Text, int MaxChars) {
+    return Text.left(CutLength(Text, MaxChars));
+}
+
+QString OneLineText(QString Text, int MaxChars) {
+    const QChar* begin = Text.constData();
+    const QChar* end = begin + CutLength(Text, MaxChars);
+    const QChar* first = std::find_if(begin, end, NeedsMark);
+    // Most cells hold a single line: they keep their text, without a copy.
+    if (first == end) {
+        Text.truncate(end - begin);
+        return Text;
+    }
+    QString line;
+    line.reserve(end - begin);
+    line.append(begin, first - begin);
+    for (const QChar* c = first; c != end; ++c) {
+        if (*c == u'\t')
+            line += u' ';
+        else if (!IsLineBreak(c->unicode()))
+            line += *c;
+        else if (!(*c == u'\r' && c + 1 != end && c[1] == u'\n')) // CR LF is one break
+            line += QChar(LineBreakMark);
+    }
+    return line;
+}

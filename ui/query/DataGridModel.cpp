@@ -1,0 +1,85 @@
+#include "ui/query/DataGridModel.h"
+
+#include "ui/query/CellText.h"
+#include "ui/query/GridLook.h"
+
+#include <QColor>
+#include <limits>
+
+namespace {
+
+// The longest text a cell shows; the copy holds up to MaxTextFieldSize.
+constexpr int MaxDisplayChars = 255;
+constexpr QRgb NullTextColour = qRgb(128, 128, 128);
+
+} // namespace
+
+TDataGridModel::TDataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TDataGridModel::~TDataGridModel() = default;
+
+void TDataGridModel::Reset(std::unique_ptr<MemTable> Data, qint64 Offset) {
+    beginResetModel();
+    FData = std::move(Data);
+    FOffset = Offset;
+    endResetModel();
+}
+
+void TDataGridModel::SetOptions(TDataOptions Value) {
+    if (FOptions == Value) return;
+    FOptions = Value;
+    if (rowCount() > 0 && columnCount() > 1)
+        emit dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DisplayRole, Qt::ForegroundRole});
+}
+
+QString TDataGridModel::RowNumberText(int row) const {
+    return QString::number(qint64(row) + 1 + FOffset);
+}
+
+QModelIndex TDataGridModel::index(int row, int column, const QModelIndex& parent) const {
+    // The base asks rowCount and columnCount through virtual calls for every cell a view reads.
+    if (parent.isValid() || !FData || row < 0 || column < 0 || row >= FData->RecordCount() ||
+        column > FData->FieldCount())
+        return {};
+    return createIndex(row, column);
+}
+
+int TDataGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !FData) return 0;
+    return static_cast<int>(qMin<qsizetype>(FData->RecordCount(), std::numeric_limits<int>::max()));
+}
+
+int TDataGridModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !FData) return 0;
+    return 1 + FData->FieldCount();
+}
+
+QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.model() != this) return {};
+    const int row = index.row();
+    const int column = index.column();
+    const int field = column - 1;
+    const bool shownNull =
+        column > 0 && FOptions.testFlag(TDataOptionsType::dotShowNull) && FData->IsNull(row, field);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == 0) return RowNumberText(row);
+        if (shownNull) return QStringLiteral("{null}");
+        return OneLineText(FData->DisplayText(row, field), MaxDisplayChars);
+    case Qt::ForegroundRole:
+        return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();
+    case Qt::BackgroundRole:
+        return column == 0 ? QVariant(QColor(RowNumberColour)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == 0 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return section == 0 ? QStringLiteral("NN") : FData->Fields(section - 1).Name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,219 @@
+#include "ui/window/PageTabs.h"
+
+#include "ui/window/cmFrame.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStyleOptionTab>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace TabHues {
+namespace {
+Source current;
+} // namespace
+
+int Next() {
+    const int hue = current ? current() : int(QRandomGenerator::global()->bounded(360));
+    return ((hue % 360) + 360) % 360;
+}
+
+Replace::Replace(Source source) : FPrevious(std::move(current)) {
+    current = std::move(source);
+}
+
+Replace::~Replace() {
+    current = std::move(FPrevious);
+}
+
+} // namespace TabHues
+
+namespace {
+
+// Brings a fraction of the colour circle into 0..1 by one turn at most.
+double Wrap(double t) {
+    if (t < 0) return t + 1;
+    if (t > 1) return t - 1;
+    return t;
+}
+
+int ToByte(double channel) {
+    return std::clamp(int(std::nearbyint(channel * 255)), 0, 255);
+}
+
+const QColor OutlineColor(0xA6, 0xCA, 0xF0);
+const QColor ActiveLineColor(0xE4, 0xAF, 0x0F);
+const QColor InactiveCaptionColor(50, 50, 50);
+constexpr double TabDarkening = 0.9;
+
+} // namespace
+
+TColor TabHSLToColor(double Hue, double Saturation, double Lightness) {
+    const double h = Wrap(Hue);
+    const double s = std::clamp(Saturation, 0.0, 1.0);
+    const double l = std::clamp(Lightness, 0.0, 1.0);
+    if (s == 0) return RGB(ToByte(l), ToByte(l), ToByte(l));
+    const double q = l > 0.5 ? l + s - l * s : l * (1 + s);
+    const double p = 2 * l - q;
+    const auto f = [p, q](double t) {
+        t = Wrap(t);
+        if (6 * t < 1) return p + (q - p) * 6 * t;
+        if (2 * t < 1) return q;
+        if (3 * t < 2) return p + (q - p) * (2.0 / 3 - t) * 6;
+        return p;
+    };
+    return RGB(ToByte(f(h + 1.0 / 3)), ToByte(f(h)), ToByte(f(h - 1.0 / 3)));
+}
+
+// --- TPageItem --------------------------------------------------------------------------------------------
+
+TPageItem::TPageItem(QTabWidget* AOwner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PickTabColors(AOwner);
+}
+
+TPageItem::~TPageItem() = default;
+
+void TPageItem::SetFrame(TCommonFrame* AFrame) {
+    Frame = AFrame;
+    AFrame->setParent(this);
+    layout()->addWidget(AFrame);
+}
+
+// A hue far from the last tab's, so neighbouring new tabs never look alike. The difference is plain: 350
+// and 10 are 340 apart.
+void TPageItem::PickTabColors(QTabWidget* AOwner) {
+    const TPageItem* previous = AOwner && AOwner->count() > 0
+                                    ? qobject_cast<TPageItem*>(AOwner->widget(AOwner->count() - 1))
+                                    : nullptr;
+    double previousHue = 0;
+    if (previous) {
+        double saturation, lightness;
+        RGBToHSL(previous->FColorTop, previousHue, saturation, lightness);
+        previousHue *= 360;
+    }
+    int hue = TabHues::Next();
+    while (previous && !(std::abs(hue - previousHue) > 80))
+        hue = TabHues::Next();
+    FColorTop = TabHSLToColor(hue / 360.0, 0.9, 0.97);
+    FColorBottom = TabHSLToColor(hue / 360.0, 0.9, 0.97 - 0.2);
+}
+
+// --- TPageTabBar ------------------------------------------------------------------------------------------
+
+TPageTabBar::TPageTabBar(QWidget* parent) : QTabBar(parent) {
+    setMouseTracking(true);
+    setDrawBase(false);
+    connect(this, &QTabBar::tabMoved, this, [this](int from, int to) {
+        if (FPressedIndex == from) FPressedIndex = to;
+    });
+}
+
+QSize TPageTabBar::tabSizeHint(int index) const {
+    // Room for the bold caption of the active tab, so a tab keeps its size when it becomes active.
+    QSize size = QTabBar::tabSizeHint(index);
+    QFont bold = font();
+    bold.setBold(true);
+    const QString text = tabText(index);
+    const int extra = QFontMetrics(bold).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
+    return size + QSize(std::max(0, extra), 0);
+}
+
+void TPageTabBar::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    for (int i = 0; i < count(); ++i) {
+        // The tab being dragged is shown by the bar's moving copy of it.
+        if (FDragging && i == FPressedIndex) continue;
+        TabDrawItem(canvas, i);
+    }
+}
+
+void TPageTabBar::TabDrawItem(QPainter& Canvas, int Index) {
+    const auto* control = qobject_cast<const TPageControl*>(parentWidget());
+    const TPageItem* item = control ? control->Item(Index) : nullptr;
+    TColor top = item ? item->FColorTop : RGB(240, 240, 240);
+    TColor bottom = item ? item->FColorBottom : RGB(200, 200, 200);
+    const bool checked = Index == currentIndex();
+    const bool hot = Index == FHotIndex;
+    if (checked) {
+        top = ChangeLightness(top, TabDarkening);
+        bottom = ChangeLightness(bottom, TabDarkening);
+    }
+    if (hot) {
+        top = ChangeLightness(top, TabDarkening);
+        bottom = ChangeLightness(bottom, TabDarkening);
+    }
+    QRect rect = tabRect(Index);
+    if (!checked && !hot) rect.adjust(1, 1, -1, 0);
+
+    Canvas.save();
+    GradientFillRect(Canvas, QRectToRect(rect), top, bottom, 0, 255);
+    Canvas.setPen(OutlineColor);
+    Canvas.drawLine(rect.bottomLeft(), rect.topLeft());
+    Canvas.drawLine(rect.topLeft(), rect.topRight());
+    Canvas.drawLine(rect.topRight(), rect.bottomRight());
+    if (checked) Canvas.fillRect(QRect(rect.left(), rect.top(), rect.width(), 3), ActiveLineColor);
+
+    QStyleOptionTab option;
+    initStyleOption(&option, Index);
+    option.state &= ~QStyle::State_HasFocus;
+    option.palette.setColor(QPalette::WindowText, checked ? QColor(Qt::black) : InactiveCaptionColor);
+    QFont caption = font();
+    caption.setBold(checked);
+    Canvas.setFont(caption);
+    style()->drawControl(QStyle::CE_TabBarTabLabel, &option, &Canvas, this);
+    Canvas.restore();
+}
+
+void TPageTabBar::SetHotIndex(int Index) {
+    if (Index == FHotIndex) return;
+    FHotIndex = Index;
+    update();
+}
+
+void TPageTabBar::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && FPressedIndex >= 0 && isMovable() &&
+        (pos - FPressPos).manhattanLength() > QApplication::startDragDistance())
+        FDragging = true;
+    SetHotIndex(tabAt(pos));
+    QTabBar::mouseMoveEvent(event);
+}
+
+void TPageTabBar::mousePressEvent(QMouseEvent* event) {
+    FPressPos = event->position().toPoint();
+    FPressedIndex = event->button() == Qt::LeftButton ? tabAt(FPressPos) : -1;
+    QTabBar::mousePressEvent(event);
+}
+
+void TPageTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    QTabBar::mouseReleaseEvent(event);
+    FDragging = false;
+    FPressedIndex = -1;
+    update();
+}
+
+void TPageTabBar::leaveEvent(QEvent* event) {
+    SetHotIndex(-1);
+    QTabBar::leaveEvent(event);
+}
+
+// --- TPageControl -----------------------------------------------------------------------------------------
+
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new TPageTabBar(this));
+    setTabsClosable(true);
+    setMovable(true);
+    setDocumentMode(true);
+    setElideMode(Qt::ElideNone);
+    setUsesScrollButtons(true);
+    tabBar()->setExpanding(false);
+}
+
+TPageItem* TPageControl::Item(int Index) const {
+    return Index >= 0 && Index < count() ? qobject_cast<TPageItem*>(widget(Index)) : nullptr;
+}

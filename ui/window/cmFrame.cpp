@@ -1,0 +1,64 @@
+#include "ui/window/cmFrame.h"
+
+#include "database/DBConnectProp.h"
+#include "database/cmProducer.h"
+#include "database/dmProject.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+TCommonFrame::TCommonFrame(QWidget* AOwner) : QWidget(AOwner) {
+    resize(320, 240);
+}
+
+TCommonFrame::~TCommonFrame() = default;
+
+void TCommonFrame::SetProperties(std::shared_ptr<TDBConnectProperties> Value) {
+    FProperties = std::move(Value);
+}
+
+void TCommonFrame::SetActive(bool) {}
+
+void TCommonFrame::Open(const std::shared_ptr<IDataItem>& DataItem, TxmlNode*) {
+    Assert(DataItem != nullptr, QStringLiteral("Data item is nil"), "cmFrame");
+    SetImageName(DataItem->ImageName());
+    const std::shared_ptr<IServerDataItem> server = ItemAs<IDBDataItem>(DataItem)->Server();
+    Assert(server != nullptr, QStringLiteral("Data item has no server"), "cmFrame");
+    SetProperties(server->GetConnect());
+}
+
+// A tab control keeps its sheets in a stack of its own: page -> sheet -> stack -> tab control.
+QTabWidget* TCommonFrame::TabControl(int& Index) const {
+    Index = -1;
+    QWidget* sheet = parentWidget();
+    QWidget* stack = sheet ? sheet->parentWidget() : nullptr;
+    auto* tabs =
+        qobject_cast<QTabWidget*>(qobject_cast<QStackedWidget*>(stack) ? stack->parentWidget() : nullptr);
+    if (tabs) Index = tabs->indexOf(sheet);
+    return Index >= 0 ? tabs : nullptr;
+}
+
+QString TCommonFrame::Caption() const {
+    int index;
+    QTabWidget* tabs = TabControl(index);
+    return tabs ? tabs->tabText(index) : QString();
+}
+
+void TCommonFrame::SetCaption(const QString& Value) {
+    int index;
+    if (QTabWidget* tabs = TabControl(index)) tabs->setTabText(index, Value);
+}
+
+void TCommonFrame::SetImageName(const QString& Value) {
+    FImageName = Value;
+    int index;
+    QTabWidget* tabs = TabControl(index);
+    if (!tabs) return;
+    tabs->setTabIcon(index, ProjectData ? ProjectData->ilTree.IconOf(Value) : QIcon());
+}
+
+bool TCommonFrame::Active() const {
+    int index;
+    QTabWidget* tabs = TabControl(index);
+    return tabs && tabs->currentIndex() == index;
+}
