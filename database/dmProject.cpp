@@ -78,15 +78,9 @@ void TProjectData::ReadDesktop() {
     const QString fileName = FDataPath + QStringLiteral("desktop.xml");
     QString problem;
     try {
-        FDesktopIni = std::make_shared<TXMLIni>(fileName);
-        QByteArray bytes;
-        QString error;
-        if (ReadRegularFile(fileName, bytes, error) == TReadFileResult::Read) {
-            TxmlParser parser;
-            parser.LoadFromData(bytes);
-            if (!parser.ReadWhole())
-                problem = QStringLiteral("The reading stopped before the end of the file.");
-        }
+        auto ini = std::make_shared<TXMLIni>(fileName);
+        if (!ini->ReadWhole()) problem = QStringLiteral("The reading stopped before the end of the file.");
+        FDesktopIni = std::move(ini);
     } catch (const Exception& e) {
         problem = e.Message();
     }

@@ -63,6 +63,7 @@ TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream), FOverStream(true) {
         auto document = std::make_shared<TxmlNode>(QStringLiteral("Root"));
         TxmlParser parser(document.get());
         parser.LoadFromStream(*Stream);
+        FReadWhole = parser.ReadWhole();
         replaceDocument(std::move(document));
     });
 }
@@ -210,7 +211,10 @@ void TXMLIni::SetFileName(const QString& Value) {
     guarded([&] {
         if (!FFileName.isEmpty() || FOverStream) Flush();
         if (Value == FFileName) return;
-        std::shared_ptr<TxmlNode> document = LoadXMLFile(Value);
+        TxmlParser parser;
+        parser.LoadFromFile(Value);
+        std::shared_ptr<TxmlNode> document = parser.TakeRoot();
+        FReadWhole = parser.ReadWhole();
         FStream = nullptr;
         FOverStream = false;
         FFileName = Value;

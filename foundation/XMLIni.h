@@ -37,6 +37,9 @@ public:
     void SetFileName(const QString& Value) override;
     QString GetFileName() const override { return FFileName; }
     bool GetReadOnly() const override { return FReadOnly; }
+    // False when the reading of the store's file or stream stopped before the end of its text (see
+    // TxmlParser::ReadWhole): what followed is not in the document.
+    bool ReadWhole() const { return FReadWhole; }
     void SetKeyNode(const std::shared_ptr<IXMLNode>& Value) override;
     std::shared_ptr<IXMLNode> GetKeyNode() override;
     std::shared_ptr<IXMLNode> GetCurrent() override;
@@ -98,6 +101,7 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
+    bool FReadWhole = true;
     QString FFlushError;
     // The stream the document was read from; a stream freed by its owner is noticed, not written to.
     QPointer<QIODevice> FStream;

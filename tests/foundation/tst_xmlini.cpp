@@ -125,6 +125,8 @@ private slots:
     void releaseWithoutFlushLeavesFile();
     void setFileName();
     void reloadWritesAndMergeChangesNothing();
+    void storeTellsWhetherItReadWhole_data();
+    void storeTellsWhetherItReadWhole();
     void streamStore();
     void streamFreedByItsOwner();
     void streamStoreKeepsWhatCameBefore_data();
@@ -862,6 +864,28 @@ void TestXMLIni::reloadWritesAndMergeChangesNothing() {
     S.Ini->Reload(); // writes the document and reads nothing back
     QVERIFY(ReadTestFile(S.Path).contains("<a v=\"2\""));
     QCOMPARE(S.OpenPath(), QStringLiteral("Root\\a"));
+}
+
+void TestXMLIni::storeTellsWhetherItReadWhole_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("whole");
+    // clang-format off
+    QTest::newRow("whole")                  << QByteArray(FixtureText)                  << true;
+    QTest::newRow("empty comment between")  << QByteArray("<s><a/><!----><b/></s>")    << false;
+    QTest::newRow("nameless end tag")       << QByteArray("<s><a/></ ><b/></s>")       << false;
+    // clang-format on
+}
+
+// A store read from a file or a stream says whether the reader reached the end of the text, so that its
+// owner does not write a partial document over the file.
+void TestXMLIni::storeTellsWhetherItReadWhole() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, whole);
+    Store S(text);
+    QCOMPARE(S.Ini->ReadWhole(), whole);
+    QBuffer Buffer(&text);
+    QVERIFY(Buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(TXMLIni(&Buffer).ReadWhole(), whole);
 }
 
 void TestXMLIni::streamStore() {
