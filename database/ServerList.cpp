@@ -36,14 +36,19 @@ QString Identity(const TxmlNode* Node) {
     return key;
 }
 
+// What the user is told about a file that cannot be read (Reason: why), at start-up and at each change.
+QString UnreadableText(const QString& Reason) {
+    return QStringLiteral("The list of databases could not be read: %1\nThe file is left as it is and no "
+                          "change to the list is saved until it can be read.")
+        .arg(Reason);
+}
+
 } // namespace
 
 TServerList::TServerList(QString FileName)
     : FFileName(std::move(FileName)), FDocument(std::make_unique<TxmlNode>(QStringLiteral("Root"))) {}
 
-TServerList::~TServerList() {
-    FEntries.clear();
-}
+TServerList::~TServerList() = default;
 
 QString TServerList::ServerPath(const QString& FileName) {
     return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
@@ -81,9 +86,7 @@ void TServerList::Read() {
     FProblem.clear();
     if (!problem.isEmpty()) {
         FDocument->Clear();
-        FProblem = QStringLiteral("The list of databases could not be read: %1\nThe file is left as it is "
-                                  "and no change to the list is saved until it can be read.")
-                       .arg(problem);
+        FProblem = UnreadableText(problem);
     }
 }
 
@@ -92,9 +95,7 @@ void TServerList::Refresh() {
     QByteArray bytes;
     const QString problem = ReadFile(fresh, bytes);
     if (!problem.isEmpty()) {
-        FProblem = QStringLiteral("The list of databases could not be read: %1\nThe file is left as it is "
-                                  "and no change to the list is saved until it can be read.")
-                       .arg(problem);
+        FProblem = UnreadableText(problem);
         throw Exception(FProblem);
     }
     const bool hadProblem = !FProblem.isEmpty();
@@ -201,14 +202,7 @@ void TServerList::Remove(TxmlNode* Server) {
     Refresh();
     // The same element when the file still lists it unchanged; else the first one of the same path.
     TxmlNode* target = kept.Get();
-    if (!target || IndexOf(target) < 0) {
-        target = nullptr;
-        for (TxmlNode* server : Servers())
-            if (ServerPath(server->GetAttr(ServerName)) == path) {
-                target = server;
-                break;
-            }
-    }
+    if (!target || IndexOf(target) < 0) target = Find(path);
     if (!target) return; // gone from the file already; Refresh reported the change
     TxmlNode* servers = ServersElement();
     const int index = IndexOf(target);
