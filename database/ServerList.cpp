@@ -164,8 +164,7 @@ TxmlNode* TServerList::Find(const QString& FileName) const {
 
 void TServerList::Save() {
     if (!FProblem.isEmpty()) throw Exception(FProblem);
-    FDocument->SaveToFile(FFileName);
-    FLastText = FDocument->SaveToData();
+    FLastText = FDocument->SaveToFile(FFileName);
 }
 
 void TServerList::Changed(TxmlNode* Added) {

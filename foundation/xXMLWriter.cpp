@@ -256,7 +256,7 @@ void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {
         throw ExmlFileError(QStringLiteral("Stream write error. %1").arg(Stream.errorString()));
 }
 
-void TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
+QByteArray TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
     // The text is built before the file is touched, and the file is replaced only once it has been
     // written completely: a failed save leaves the old file as it was.
     const QByteArray data = SaveToData(Encoding);
@@ -267,4 +267,5 @@ void TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
     if (file.write(data) != data.size() || !file.commit())
         throw ExmlFileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    return data;
 }
