@@ -41,6 +41,13 @@ void AppendEscaped(QString& Out, QStringView S) {
     }
 }
 
+// Appends the character reference of C, "&#" and its decimal code, which the reader decodes (up to 255).
+void AppendReference(QString& Out, char16_t C) {
+    Out += QLatin1String("&#");
+    Out += QString::number(int(C));
+    Out += u';';
+}
+
 // Appends an attribute value: escaped as any value, and with every control character and a blank at either
 // end written as a character reference. The reader turns line breaks in a quoted value into blanks and
 // trims the value's ends, so only this form brings such a value back as it was.
@@ -51,16 +58,16 @@ void AppendAttributeValue(QString& Out, QStringView S) {
     qsizetype last = S.size();
     while (last > first && S[last - 1] == u' ')
         --last;
+    qsizetype run = 0; // the start of the characters not written yet
     for (qsizetype i = 0; i < S.size(); ++i) {
         const char16_t c = S[i].unicode();
         if (c < 32 || (c == u' ' && (i < first || i >= last))) {
-            Out += QLatin1String("&#");
-            Out += QString::number(int(c));
-            Out += u';';
-        } else {
-            AppendEscaped(Out, S.mid(i, 1));
+            AppendEscaped(Out, S.sliced(run, i - run));
+            AppendReference(Out, c);
+            run = i + 1;
         }
     }
+    AppendEscaped(Out, S.sliced(run));
 }
 
 } // namespace
@@ -227,8 +234,10 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
             text += u'>';
             AppendEscaped(text, value);
             // A "/" just before the "/>" that ends an element would join it: written as a reference.
-            if (text.endsWith(u'/') && !endTagName(node->FName))
-                text.replace(text.size() - 1, 1, QLatin1String("&#47;"));
+            if (text.endsWith(u'/') && !endTagName(node->FName)) {
+                text.chop(1);
+                AppendReference(text, u'/');
+            }
             appendEnd(node);
         } else {
             text += QLatin1String(" />");
