@@ -319,9 +319,6 @@ void TestXmlWriter::tooDeepTree() {
     root.reset();
 }
 
-QTEST_GUILESS_MAIN(TestXmlWriter)
-#include "tst_xml_writer.moc"
-
 void TestXmlWriter::readDocumentsReadBackAlike_data() {
     const QString Marks = QString(2, QChar(0xFEFF));
     QTest::addColumn<QByteArray>("source");
@@ -404,3 +401,6 @@ void TestXmlWriter::unwritableTextsAreRefused() {
     }
     QCOMPARE(ReadTestFile(file), QByteArray("<old/>"));
 }
+
+QTEST_GUILESS_MAIN(TestXmlWriter)
+#include "tst_xml_writer.moc"
