@@ -260,9 +260,6 @@ void TestXmlReader::deepNesting() {
     QCOMPARE(root->GetNodes(1)->Name(), QStringLiteral("b"));
 }
 
-QTEST_GUILESS_MAIN(TestXmlReader)
-#include "tst_xml_reader.moc"
-
 void TestXmlReader::readingStoppedEarly_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("whole");
@@ -287,3 +284,6 @@ void TestXmlReader::readingStoppedEarly() {
     parser.LoadFromData("<a/>");
     QVERIFY(parser.ReadWhole());
 }
+
+QTEST_GUILESS_MAIN(TestXmlReader)
+#include "tst_xml_reader.moc"
