@@ -90,7 +90,6 @@ void MemTable::Close() noexcept {
     FFields.clear();
     FBlocks = decltype(FBlocks)();
     FFree = 0;
-    FCells = 0;
     FArena = std::make_unique<Arena>();
     FRecordCount = 0;
     FActive = false;
@@ -120,7 +119,9 @@ void MemTable::AppendText(std::string_view utf8) {
 }
 
 void MemTable::Post() {
-    Assert(FActive && FCells == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
+    // The cells appended, posted or not, fill every block but the last one's free cells.
+    const std::size_t appended = FBlocks.size() * BlockCells - FFree;
+    Assert(FActive && appended == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
            UnitName);
     ++FRecordCount;
 }
