@@ -2,7 +2,6 @@
 
 #include "foundation/Exceptions.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -59,14 +58,6 @@ private:
 };
 
 namespace {
-
-// The decimal text of an integer; as QString::number gives it, without its locale machinery, which costs
-// more than the rest of reading a cell.
-QString IntegerText(qint64 value) {
-    char digits[20]; // 19 digits and a sign
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return QString::fromLatin1(digits, end - digits);
-}
 
 std::string_view ViewOf(const char* stored) noexcept {
     Length length;
