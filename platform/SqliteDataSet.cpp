@@ -321,8 +321,8 @@ QString SqliteField::DisplayText() const {
 SqliteValue SqliteField::Value() const noexcept {
     sqlite3_stmt* row = Row();
     if (!row) return {};
-    // sqlite3_column_value takes the connection's lock once; the sqlite3_value_ readers take none (the
-    // dataset is used on one thread only), where each sqlite3_column_ reader would take it again.
+    // The column is looked up once and its value read directly, where each sqlite3_column_ reader would look
+    // it up again.
     sqlite3_value* value = sqlite3_column_value(row, FIndex);
     SqliteValue result;
     result.Storage = static_cast<StorageClass>(sqlite3_value_type(value));
