@@ -2,7 +2,6 @@
 
 #include "foundation/Exceptions.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -60,14 +59,6 @@ private:
 
 namespace {
 
-// The decimal text of an integer; as QString::number gives it, without its locale machinery, which costs
-// more than the rest of reading a cell.
-QString IntegerText(qint64 value) {
-    char digits[20]; // 19 digits and a sign
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return QString::fromLatin1(digits, end - digits);
-}
-
 std::string_view ViewOf(const char* stored) noexcept {
     Length length;
     std::memcpy(&length, stored, sizeof length);
@@ -90,7 +81,6 @@ void MemTable::Close() noexcept {
     FFields.clear();
     FBlocks = decltype(FBlocks)();
     FFree = 0;
-    FCells = 0;
     FArena = std::make_unique<Arena>();
     FRecordCount = 0;
     FActive = false;
@@ -120,7 +110,9 @@ void MemTable::AppendText(std::string_view utf8) {
 }
 
 void MemTable::Post() {
-    Assert(FActive && FCells == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
+    // The cells appended, posted or not, fill every block but the last one's free cells.
+    const std::size_t appended = FBlocks.size() * BlockCells - FFree;
+    Assert(FActive && appended == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
            UnitName);
     ++FRecordCount;
 }

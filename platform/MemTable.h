@@ -110,14 +110,12 @@ private:
         const std::size_t at = BlockCells - FFree--;
         block.Slots[at] = slot;
         block.Tags[at] = static_cast<std::uint8_t>(storage);
-        ++FCells;
     }
     void AddBlock();
 
     std::vector<MemField> FFields;
     std::vector<std::unique_ptr<Block>> FBlocks;
-    std::size_t FFree = 0;  // cells left in the last block
-    std::size_t FCells = 0; // cells appended, posted or not
+    std::size_t FFree = 0; // cells left in the last block
     std::unique_ptr<Arena> FArena;
     qsizetype FRecordCount = 0;
     bool FActive = false;

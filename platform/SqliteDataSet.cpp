@@ -142,6 +142,13 @@ std::size_t ShortRealText(double value, char* out) {
 
 } // namespace
 
+QString IntegerText(qint64 value) {
+    // Without QString::number's locale machinery, which costs more than the rest of reading a cell.
+    char digits[20]; // 19 digits and a sign
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
 QString SqliteRealText(double value) {
     char buffer[64];
     std::size_t length = ShortRealText(value, buffer);
@@ -221,7 +228,7 @@ QString SqliteField::AsString() const {
     sqlite3_stmt* row = Row();
     switch (Storage()) {
     case StorageClass::Integer:
-        return QString::number(sqlite3_column_int64(row, FIndex));
+        return IntegerText(sqlite3_column_int64(row, FIndex));
     case StorageClass::Float:
         return SqliteRealText(sqlite3_column_double(row, FIndex));
     case StorageClass::Text:
@@ -314,8 +321,8 @@ QString SqliteField::DisplayText() const {
 SqliteValue SqliteField::Value() const noexcept {
     sqlite3_stmt* row = Row();
     if (!row) return {};
-    // sqlite3_column_value takes the connection's lock once; the sqlite3_value_ readers take none (the
-    // dataset is used on one thread only), where each sqlite3_column_ reader would take it again.
+    // The column is looked up once and its value read directly, where each sqlite3_column_ reader would look
+    // it up again.
     sqlite3_value* value = sqlite3_column_value(row, FIndex);
     SqliteValue result;
     result.Storage = static_cast<StorageClass>(sqlite3_value_type(value));

@@ -30,6 +30,8 @@ struct SqliteFieldDef {
     FieldKind Kind = FieldKind::Text;
 };
 
+// The decimal text of an integer, as QString::number gives it.
+QString IntegerText(qint64 value);
 // SQLite's own text form of a real ("%!.15g": always with a decimal point or exponent).
 QString SqliteRealText(double value);
 

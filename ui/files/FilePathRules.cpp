@@ -12,6 +12,20 @@ bool IsListed(const QString& fileName, bool isFolder, bool showAll, const TWideS
     return fileName == goLocation || showAll || filter.MatchesFile(fileName);
 }
 
+bool IsRootPath(const QString& path) {
+    return path.size() < 2 || path.endsWith(QLatin1Char('/'));
+}
+
+bool IsHiddenPath(const QString& path) {
+    if (!PathExists(path)) return true;
+    if (QFileInfo(path).fileName().startsWith(QLatin1Char('.'))) return true;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return false; // a name in the current folder: its parent is no path of its own
+    const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (IsRootPath(parent)) return false;
+    return IsHiddenPath(parent);
+}
+
 bool IsFolderPath(const QString& path) {
     return !PathExists(path) || QFileInfo(path).isDir();
 }

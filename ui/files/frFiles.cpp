@@ -20,20 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-bool IsRootPath(const QString& Path) {
-    return Path.size() < 2 || Path.endsWith(QLatin1Char('/'));
-}
-
-bool IsHiddenPath(const QString& Path) {
-    if (!PathExists(Path)) return true;
-    if (QFileInfo(Path).fileName().startsWith(QLatin1Char('.'))) return true;
-    const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return false; // a name in the current folder: its parent is no path of its own
-    const QString parent = slash == 0 ? QStringLiteral("/") : Path.left(slash);
-    if (IsRootPath(parent)) return false;
-    return IsHiddenPath(parent);
-}
-
 TFilesFrame::TFilesFrame(QWidget* AOwner) : QWidget(AOwner) {
     setObjectName(QStringLiteral("FilesFrame"));
     Assert(FileProjectData != nullptr, QStringLiteral("The file browser needs the file project module"),

@@ -17,14 +17,6 @@ class QModelIndex;
 class QToolBar;
 class QToolButton;
 
-// The file browser's tests of a path. Paths use "/".
-
-// True for a path of fewer than 2 characters or one that ends with "/".
-bool IsRootPath(const QString& Path);
-// True when the path's last element is hidden (a dot name) or the path cannot be found; otherwise the
-// answer for its parent folder, and false once the parent is a root.
-bool IsHiddenPath(const QString& Path);
-
 // The file browser under the database tree: the folders and database files of the computer from "/" down,
 // filtered by the project's database extensions. "Add database" (or a double click) puts the focused file
 // into the server list through the project module; "Go..." jumps to a typed or pasted path.
