@@ -176,6 +176,8 @@ class TIndexColumnDataItem : public TDBObjectDataItem {
 public:
     using TDBObjectDataItem::TDBObjectDataItem;
     QString ImageName() const override { return QStringLiteral("index_column"); }
+    // A column of an expression has no name of its own.
+    QString Caption() const override { return IndexColumnCaption(FText); }
 };
 
 // The roots: one server item per "server" element under "servers" of ProjectData's server list.

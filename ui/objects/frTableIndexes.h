@@ -11,6 +11,5 @@ public:
     ~TTableIndexesFrame() override;
 };
 
-// The Field of each column in order, joined by "," without spaces; a column of an expression, which
-// SQLite names not, as IndexColumnCaption gives it.
+// The caption of each column (IndexColumnCaption) in order, joined by "," without spaces.
 QString JoinIndexColumns(const TDBIndex& Index);

@@ -1,6 +1,5 @@
 #include "ui/tree/DBTreeModel.h"
 
-#include "database/DBConnectProp.h"
 #include "database/dmProject.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
@@ -88,8 +87,6 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
     TViewItem& item = *node->Item;
     switch (role) {
     case Qt::DisplayRole:
-        // An index column of an expression has no name of its own.
-        if (item.ImageName() == QLatin1String("index_column")) return IndexColumnCaption(item.Caption());
         return item.Caption();
     case Qt::DecorationRole: {
         const QIcon icon = Icon(item.ImageName());
