@@ -175,10 +175,5 @@ private:
     SqlBlockRules FRules = SqlBlockRules::EditorOwn;
 };
 
-// Where the literal or quoted name that a line starts inside ends: after its closing Quote (a doubled one
-// stands for the character), or at the end of Text.
-qsizetype SqlQuoteTailEnd(QStringView Text, qsizetype From, char16_t Quote);
-// Where the comment that a line starts inside ends: after its "*/", or at the end of Text.
-qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From);
 // The position of the first line break (CR or LF) at or after From; the text's end when there is none.
 qsizetype SqlLineEnd(QStringView Text, qsizetype From);
