@@ -124,15 +124,10 @@ public:
     void Style(qsizetype start, qsizetype end) {
         const std::vector<qsizetype> starts = LineStarts(Text);
         const qsizetype length = Text.size();
-        size_t firstLine = LineOf(starts, start);
-        if (firstLine > 0) {
-            long line = long(firstLine) - 1;
-            while (line >= 0 && !SqlLineState::Unpack(Lines[size_t(line)].State).TokenEnds)
-                --line;
-            firstLine = size_t(std::max(line, 0L));
-        }
-        const SqlLineState entry =
-            firstLine > 0 ? SqlLineState::Unpack(Lines[firstLine - 1].State) : SqlLineState();
+        const SqlStyleStart from = SqlStyleStartFor(qsizetype(LineOf(starts, start)), [this](qsizetype line) {
+            return SqlLineState::Unpack(Lines[size_t(line)].State);
+        });
+        const size_t firstLine = size_t(from.Line);
         const size_t lastLine = LineOf(starts, std::max(end - 1, start));
         const qsizetype styleStart = starts[firstLine];
         const qsizetype styleEnd = lastLine + 1 < starts.size() ? starts[lastLine + 1] : length;
@@ -140,7 +135,7 @@ public:
 
         Recorder recorder;
         FLexer.StyleLines(QStringView(Text).mid(styleStart, readEnd - styleStart), styleEnd - styleStart,
-                          readEnd == length, entry, recorder);
+                          readEnd == length, from.Entry, recorder);
         std::fill(Styles.begin() + styleStart, Styles.begin() + styleEnd, uint8_t(0));
         qsizetype last = 0;
         for (const SqlToken& token : recorder.Tokens) {

@@ -27,32 +27,32 @@ QColor GutterColour(const QColor& ButtonFace) {
 
 namespace {
 
+// The relative luminance of a colour on screen, from 0 (black) to 1 (white).
 double Luminance(const QColor& colour) {
     auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
            0.0722 * linear(colour.blueF());
 }
 
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 } // namespace
 
 QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast) {
-    if (Contrast(Wanted, Ground) >= MinContrast) return Wanted;
-    const bool darker = Luminance(Ground) > 0.18; // black gives the better contrast
+    const double ground = Luminance(Ground);
+    auto readable = [&](const QColor& colour) {
+        const double luminance = Luminance(colour);
+        return (std::max(luminance, ground) + 0.05) / (std::min(luminance, ground) + 0.05) >= MinContrast;
+    };
+    if (readable(Wanted)) return Wanted;
+    const bool darker = ground > 0.18; // black gives the better contrast
     const QColor hsl = Wanted.toHsl();
     const int start = hsl.lightness();
     for (int step = 1; step <= 255; ++step) {
         const int lightness = darker ? start - step : start + step;
         if (lightness < 0 || lightness > 255) break;
         const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
-        if (Contrast(candidate, Ground) >= MinContrast) return candidate;
+        if (readable(candidate)) return candidate;
     }
     return darker ? QColor(Qt::black) : QColor(Qt::white);
 }

@@ -52,6 +52,26 @@ bool StartsLineComment(QStringView text, qsizetype pos) {
     return text[pos] == u'-' && pos + 1 < text.size() && text[pos + 1] == u'-';
 }
 
+// Where the literal or quoted name that starts before `from` ends: after its closing quote (a doubled one
+// stands for the character), or at the end of the text.
+qsizetype QuoteTailEnd(QStringView text, qsizetype from, char16_t quote) {
+    const qsizetype n = text.size();
+    for (qsizetype pos = from; pos < n; ++pos) {
+        if (text[pos] != quote) continue;
+        if (pos + 1 < n && text[pos + 1] == quote)
+            ++pos;
+        else
+            return pos + 1;
+    }
+    return n;
+}
+
+// Where the comment that starts before `from` ends: after its "*/", or at the end of the text.
+qsizetype CommentTailEnd(QStringView text, qsizetype from) {
+    const qsizetype close = text.indexOf(u"*/", from);
+    return close < 0 ? text.size() : close + 2;
+}
+
 // The end of an exponent (e, an optional sign, digits) at Pos, or -1.
 qsizetype ExponentEnd(QStringView text, qsizetype pos) {
     const qsizetype n = text.size();
@@ -97,7 +117,7 @@ qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
     // across lines; a doubled quote stands for one inside.
     if (c == u'"' || c == u'\'') {
         type = SqlTokenType::String;
-        return SqlQuoteTailEnd(text, pos + 1, c);
+        return QuoteTailEnd(text, pos + 1, c);
     }
     if (IsWordStart(c)) {
         qsizetype end = pos + 1;
@@ -109,7 +129,7 @@ qsizetype MatchAt(QStringView text, qsizetype pos, SqlTokenType& type) {
     if (IsDigit(c)) return NumberEnd(text, pos, type);
     if (StartsComment(text, pos)) {
         type = SqlTokenType::Comment;
-        return SqlCommentTailEnd(text, pos + 2);
+        return CommentTailEnd(text, pos + 2);
     }
     // SQLite's line comments: from "--" to the end of the line.
     if (StartsLineComment(text, pos)) {
@@ -138,23 +158,6 @@ qsizetype SqlLineEnd(QStringView Text, qsizetype From) {
     while (From < Text.size() && !IsLineBreak(Text[From].unicode()))
         ++From;
     return From;
-}
-
-qsizetype SqlQuoteTailEnd(QStringView Text, qsizetype From, char16_t Quote) {
-    const qsizetype n = Text.size();
-    for (qsizetype pos = From; pos < n; ++pos) {
-        if (Text[pos] != Quote) continue;
-        if (pos + 1 < n && Text[pos + 1] == Quote)
-            ++pos;
-        else
-            return pos + 1;
-    }
-    return n;
-}
-
-qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From) {
-    const qsizetype close = Text.indexOf(u"*/", From);
-    return close < 0 ? Text.size() : close + 2;
 }
 
 // --- SqlWordSet
@@ -348,10 +351,10 @@ public:
         bool have;
         char16_t quote = entry.InQuote;
         if (entry.InComment) {
-            token = {0, SqlCommentTailEnd(FText, 0), SqlTokenType::Comment};
+            token = {0, CommentTailEnd(FText, 0), SqlTokenType::Comment};
             have = token.End > 0;
         } else if (quote) {
-            token = {0, SqlQuoteTailEnd(FText, 0, quote), SqlTokenType::String};
+            token = {0, QuoteTailEnd(FText, 0, quote), SqlTokenType::String};
             have = token.End > 0;
         } else {
             have = FLexer.NextToken(FText, 0, token);

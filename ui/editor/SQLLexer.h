@@ -114,6 +114,23 @@ struct SqlLineState {
     bool operator==(const SqlLineState&) const = default;
 };
 
+// Where styling starts again when the lines from a stale line on must be styled: the last line before it
+// on which a token ends (the token after it may have changed, and with it where that line's ranges end), or
+// the first line; and the state to enter that line with.
+struct SqlStyleStart {
+    qsizetype Line = 0;
+    SqlLineState Entry;
+};
+
+// StateOf(Line) gives the state stored for a line before StaleLine.
+template <typename StateOf> SqlStyleStart SqlStyleStartFor(qsizetype StaleLine, StateOf&& stateOf) {
+    if (StaleLine <= 0) return {};
+    qsizetype line = StaleLine - 1;
+    while (line > 0 && !stateOf(line).TokenEnds)
+        --line;
+    return {line, line > 0 ? stateOf(line - 1) : SqlLineState()};
+}
+
 // Receives what StyleLines finds, in text order.
 class SqlStyleSink {
 public:
@@ -158,10 +175,5 @@ private:
     SqlBlockRules FRules = SqlBlockRules::EditorOwn;
 };
 
-// Where the literal or quoted name that a line starts inside ends: after its closing Quote (a doubled one
-// stands for the character), or at the end of Text.
-qsizetype SqlQuoteTailEnd(QStringView Text, qsizetype From, char16_t Quote);
-// Where the comment that a line starts inside ends: after its "*/", or at the end of Text.
-qsizetype SqlCommentTailEnd(QStringView Text, qsizetype From);
 // The position of the first line break (CR or LF) at or after From; the text's end when there is none.
 qsizetype SqlLineEnd(QStringView Text, qsizetype From);

@@ -187,17 +187,11 @@ void SqlScintillaLexer::styleText(int start, int end) {
     using Sci = QsciScintillaBase;
     const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
     const long lineCount = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
-    long firstLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
-    if (firstLine > 0) {
-        long line = firstLine - 1;
-        while (line >= 0 &&
-               !SqlLineState::Unpack(int(ed->SendScintilla(Sci::SCI_GETLINESTATE, line))).TokenEnds)
-            --line;
-        firstLine = std::max(line, 0L);
-    }
-    const SqlLineState entry =
-        firstLine > 0 ? SqlLineState::Unpack(int(ed->SendScintilla(Sci::SCI_GETLINESTATE, firstLine - 1)))
-                      : SqlLineState();
+    const SqlStyleStart from =
+        SqlStyleStartFor(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start)), [ed](qsizetype line) {
+            return SqlLineState::Unpack(int(ed->SendScintilla(Sci::SCI_GETLINESTATE, long(line))));
+        });
+    const long firstLine = long(from.Line);
     const long lastLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(end - 1, start)));
     const long styleStart = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
     const long styleEnd =
@@ -210,7 +204,7 @@ void SqlScintillaLexer::styleText(int start, int end) {
     const QString text = styled + DecodeEditorBytes(bytes + (styleEnd - styleStart), readEnd - styleEnd);
 
     Collector collector(bytes, styleEnd - styleStart);
-    FLexer.StyleLines(text, styled.size(), readEnd == length, entry, collector);
+    FLexer.StyleLines(text, styled.size(), readEnd == length, from.Entry, collector);
 
     startStyling(int(styleStart));
     ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(collector.Styles.size()),

@@ -16,8 +16,6 @@ public:
     void setReadOnly(bool ro) override;
     // Sets the caret's look for the current mode.
     void UpdateCaret();
-    // Fits the horizontal scroll range to the widest line on screen.
-    void FitScrollWidth();
 
 signals:
     // The wheel turned with exactly Ctrl held; Delta > 0 is forward.
@@ -36,6 +34,8 @@ protected:
 
 private:
     void UpdateSelectionLook();
+    // Fits the horizontal scroll range to the widest line on screen, once a deletion is done.
+    void FitScrollWidth();
 
     QTimer FFitTimer;
 };
