@@ -1,6 +1,7 @@
 #include "ui/files/FileIconProvider.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 FileIconProvider::FileIconProvider(const TWideStringHash& filter)
     : FFilter(filter), FFolder(QStringLiteral(":/images/folder.svg")),
@@ -13,4 +14,9 @@ QIcon FileIconProvider::icon(IconType type) const {
 QIcon FileIconProvider::icon(const QFileInfo& info) const {
     if (info.isDir()) return FFolder;
     return FFilter.MatchesFile(info.fileName()) ? FDatabase : FFile;
+}
+
+QString FileIconProvider::type(const QFileInfo& info) const {
+    if (info.isDir()) return QAbstractFileIconProvider::type(info);
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
 }

@@ -1,3 +1,4 @@
+#include "database/SQLiteConnectProp.h"
 #include "database/dmSQLite.h"
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBus.h"
@@ -18,12 +19,15 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +74,44 @@ QStringList ChildNames(const QAbstractItemModel& model, const QModelIndex& paren
     return names;
 }
 
+// Records the names of the files that anyone, this process included, opens directly inside one folder.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString& folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (FFd < 0 || inotify_add_watch(FFd, QFile::encodeName(folder).constData(), IN_OPEN) < 0)
+            qFatal("Cannot watch %s", qPrintable(folder));
+    }
+    ~OpenedFiles() { ::close(FFd); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    // The files opened since the last call; the folder itself is left out.
+    QStringList Take() {
+        QStringList names;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t size;
+        while ((size = ::read(FFd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) names << QFile::decodeName(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int FFd;
+};
+
+// What the sqlite3 shell, a second program, says when it tries to write to Database.
+QString OtherProgramWrites(const QString& database) {
+    QProcess shell;
+    shell.start("sqlite3", {database, "insert into t values('other program');"});
+    if (!shell.waitForFinished(30000)) return "the sqlite3 shell did not run: " + shell.errorString();
+    return QString::fromUtf8(shell.readAllStandardError()).trimmed();
+}
+
 } // namespace
 
 class TestFilesFrame : public QObject {
@@ -104,11 +146,16 @@ private slots:
     void folderDatabases_data();
     void folderDatabases();
     void filterModelStaysConsistent();
+    void listingOpensNoFile_data();
+    void listingOpensNoFile();
+    void listingKeepsTheLocksOfAnOpenDatabase_data();
+    void listingKeepsTheLocksOfAnOpenDatabase();
     void picture();
 
 private:
     template <class T = TSQLiteProjectData> void Start();
     void Go(const QString& path, bool ok = true);
+    void ListFolderOf(const QString& target, bool showAll);
     QString Path(const QString& relative) const { return FDir->path() + "/" + relative; }
     QModelIndex Listed(const QString& path) const;
     QStringList ServerPaths() const;
@@ -651,6 +698,65 @@ void TestFilesFrame::filterModelStaysConsistent() {
     filtered.Relist();
     SetHiddenListed(files, false);
     QCOMPARE(listed(), QStringList({"empty", "nest", "sub", "data.DB3", "new.db3"}));
+}
+
+// Lists the folder of Target with "Go..." and lets the browser show it, icons and all.
+void TestFilesFrame::ListFolderOf(const QString& target, bool showAll) {
+    Start();
+    if (showAll) FFrame->miShowAll->trigger();
+    Go(target);
+    QTRY_COMPARE_WITH_TIMEOUT(FFrame->FocusedPath(), target, ListingTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(FFrame->Filtered()->rowCount(Listed(FDir->path())) >= 4, ListingTimeout);
+    for (int pass = 0; pass < 5; ++pass) {
+        FFrame->grab();
+        QTest::qWait(100);
+    }
+}
+
+void TestFilesFrame::listingOpensNoFile_data() {
+    QTest::addColumn<bool>("showAll");
+    QTest::newRow("database files") << false;
+    QTest::newRow("show all") << true;
+}
+
+// Closing any descriptor of a database file drops every lock this process holds on it, so the browser
+// tells files apart by their names alone and never opens one.
+void TestFilesFrame::listingOpensNoFile() {
+    QFETCH(bool, showAll);
+    OpenedFiles opened(FDir->path());
+    ListFolderOf(Path("x.db3"), showAll);
+    QCOMPARE(opened.Take(), QStringList());
+}
+
+void TestFilesFrame::listingKeepsTheLocksOfAnOpenDatabase_data() {
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<bool>("showAll");
+    // clang-format off
+    QTest::newRow("rollback journal")           << "delete" << false;
+    QTest::newRow("rollback journal, show all") << "delete" << true;
+    QTest::newRow("write-ahead log")            << "wal"    << false;
+    QTest::newRow("write-ahead log, show all")  << "wal"    << true;
+    // clang-format on
+}
+
+// The program holds a write transaction while the browser lists the database's folder: a second program
+// must still be kept out, and the program's rows must still commit.
+void TestFilesFrame::listingKeepsTheLocksOfAnOpenDatabase() {
+    QFETCH(QString, journal);
+    QFETCH(bool, showAll);
+    const QString database = Path("held.db3");
+    MakeSqliteFile(database, qPrintable("pragma journal_mode=" + journal + "; create table t(a);"));
+    TSQLiteDBConnectProperties connection;
+    connection.SetServer(database);
+    connection.Connect(QString());
+    connection.ExecSQL("begin; insert into t values('program')");
+    QVERIFY(OtherProgramWrites(database).contains("database is locked"));
+
+    ListFolderOf(database, showAll);
+    QVERIFY2(OtherProgramWrites(database).contains("database is locked"), "the program's lock was lost");
+    connection.ExecSQL("commit");
+    const auto rows = connection.OpenSQL("select group_concat(a) from t");
+    QCOMPARE(rows->Fields(0).AsString(), QString("program"));
 }
 
 void TestFilesFrame::picture() {
