@@ -7,10 +7,8 @@
 namespace AppErrors {
 namespace {
 Handler current;
-unsigned long long reports = 0;
 
 void Report(const QString& message) {
-    ++reports;
     if (current)
         current(message);
     else
@@ -45,10 +43,6 @@ bool Guard(const std::function<void()>& Action) {
         HandleCurrentException();
         return false;
     }
-}
-
-unsigned long long ReportCount() {
-    return reports;
 }
 
 void SetHandler(Handler handler) {

@@ -23,9 +23,6 @@ void HandleCurrentException();
 // Runs Action and reports what it throws; true when it ran to its end.
 bool Guard(const std::function<void()>& Action);
 
-// The number of failures reported so far: a caller tells by it whether work it started reported one.
-unsigned long long ReportCount();
-
 // Installs the handler for the program's lifetime (the default only logs the message).
 void SetHandler(Handler handler);
 

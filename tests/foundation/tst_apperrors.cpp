@@ -15,12 +15,10 @@ private slots:
 void TestAppErrors::reportsMessagesAndSkipsAborts() {
     QStringList seen;
     AppErrors::Replace replace([&](const QString& message) { seen << message; });
-    const unsigned long long before = AppErrors::ReportCount();
     AppErrors::HandleException(Exception(QStringLiteral("own text")));
     AppErrors::HandleException(std::runtime_error("library text"));
     AppErrors::HandleException(EAbort(QStringLiteral("silent")));
     QCOMPARE(seen, QStringList({"own text", "library text"}));
-    QCOMPARE(AppErrors::ReportCount(), before + 2);
 }
 
 void TestAppErrors::guardCatchesEverything() {

@@ -130,6 +130,11 @@ void TActionFrame::CreateSubPage(TPageItem& Item, const QString& Name) {
     Item.Frame = frame;
     Item.Place(frame);
     SkinVirtualTrees(frame);
-    frame->Init();
+    try {
+        frame->Init();
+    } catch (...) {
+        FItemReadable = false;
+        throw;
+    }
     frame->DoRefresh();
 }

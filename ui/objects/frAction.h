@@ -43,6 +43,8 @@ public:
     // application's handler and leaves the page open with the tabs built before it; only a failure of the
     // page base (an item without a server) raises.
     void Open(const std::shared_ptr<IDataItem>& DataItem, TxmlNode* Scheme) override;
+    // False once a sub-page could not start on the object; a failure while reading rows does not count.
+    bool ItemReadable() const override { return FItemReadable; }
     // Builds the nested tabs from the "page" children of an "action" element, the page kept from
     // redrawing meanwhile. Raises at the first failure; the tabs built before it stay.
     void Build(TxmlNode* Node);
@@ -60,6 +62,7 @@ private:
 
     QString FObjectName;
     QPointer<QTabWidget> FTabs;
+    bool FItemReadable = true;
 };
 
 // The item whose caption names the object shown for Item: Item itself or the nearest item above it that

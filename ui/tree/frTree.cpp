@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -157,25 +158,29 @@ void TTreeFrame::TreeExpanding(const QModelIndex& Index) {
 
 void TTreeFrame::TreeDblClick(const QModelIndex& Index) {
     const QPersistentModelIndex node = Index;
-    const unsigned long long reported = AppErrors::ReportCount();
-    OpenObject();
-    // The double click also expands or collapses the node, unless the object's page has just reported a
-    // failure: reading the object's children would fail the same way (a view whose query no longer
-    // compiles) and report it a second time.
-    if (AppErrors::ReportCount() == reported && node.isValid() && FModel->hasChildren(node))
+    // The double click also expands or collapses the node, unless the object's page found the object
+    // unreadable: reading its children would fail the same way (a view whose query no longer compiles) and
+    // report it a second time.
+    if (OpenObject() && node.isValid() && FModel->hasChildren(node))
         FTree->setExpanded(node, !FTree->isExpanded(node));
 }
 
-void TTreeFrame::OpenObject() {
-    AppErrors::Guard([this] {
+bool TTreeFrame::OpenObject() {
+    bool readable = true;
+    AppErrors::Guard([&] {
         const QModelIndex focused = FTree->currentIndex();
         TxmlNode* scheme = FModel->SchemeNode(focused);
         const auto* item = dynamic_cast<TDefaultViewItem*>(FModel->ViewItem(focused));
-        if (!scheme || !item || scheme->GetAttr(QStringLiteral("action")).isEmpty()) return;
-        Publish(QStringLiteral("request.frame"),
-                QVariantList{QStringLiteral("ObjectAction"), QVariant::fromValue(item->Data()),
-                             ObjectToVariant(scheme)});
+        if (!ProjectMessageBus || !scheme || !item || scheme->GetAttr(QStringLiteral("action")).isEmpty())
+            return;
+        const std::shared_ptr<IOutputValue> outcome = ProjectMessageBus->CreateOutputValue(true);
+        const auto readOutcome = qScopeGuard([&] { readable = outcome->GetValue().toBool(); });
+        ProjectMessageBus->Publish(QStringLiteral("request.frame"),
+                                   QVariantList{QStringLiteral("ObjectAction"),
+                                                QVariant::fromValue(item->Data()), ObjectToVariant(scheme),
+                                                QVariant::fromValue(outcome)});
     });
+    return readable;
 }
 
 void TTreeFrame::TreeGetPopupMenu(const QPoint& Pos) {

@@ -68,8 +68,9 @@ private:
     void ServersChanged(IMessageBus* Sender, const QString& Subject, const QVariant& Data);
     void TreeExpanding(const QModelIndex& Index);
     void TreeDblClick(const QModelIndex& Index);
-    // Asks for the object page of the focused node when its level names an action.
-    void OpenObject();
+    // Asks for the object page of the focused node when its level names an action; false when the page
+    // found the object unreadable.
+    bool OpenObject();
     void TreeGetPopupMenu(const QPoint& Pos);
     // The current node when it is a root; invalid otherwise.
     QModelIndex CurrentRoot() const;

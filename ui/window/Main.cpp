@@ -221,6 +221,9 @@ void TMainForm::OpenFrame(IMessageBus*, const QString&, const QVariant& Data) {
         item = request[1].value<std::shared_ptr<IDataItem>>();
     }
     TxmlNode* scheme = VariantToObject<TxmlNode>(request[2]);
+    // A fourth value, when there is one, is told whether the page could read its item.
+    const auto readable = request.size() > 3 ? request[3].value<std::shared_ptr<IOutputValue>>()
+                                             : std::shared_ptr<IOutputValue>();
 
     // Only page classes count: a name registered for a producer or a server kind is no page.
     const QString name = request[0].toString();
@@ -246,8 +249,10 @@ void TMainForm::OpenFrame(IMessageBus*, const QString&, const QVariant& Data) {
     } catch (...) {
         // A page that could not open would stand without its item or connection: it goes again.
         if (page) ClosePage(pgMain->indexOf(page->parentWidget()));
+        if (readable) readable->SetValue(false);
         throw;
     }
+    if (readable) readable->SetValue(page->ItemReadable());
 }
 
 void TMainForm::SQLEditorRequested(IMessageBus*, const QString&, const QVariant&) {

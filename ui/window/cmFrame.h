@@ -40,6 +40,9 @@ public:
     // (EIntfCastError for an item that belongs to no server). A page calls the base first, then sets
     // its caption.
     virtual void Open(const std::shared_ptr<IDataItem>& DataItem, TxmlNode* Scheme);
+    // False when Open found that the item itself cannot be read (a view whose query no longer compiles),
+    // so reading the item's children would fail the same way. True for a page that reads nothing.
+    virtual bool ItemReadable() const { return true; }
 
     // The text of the page's tab.
     QString Caption() const;

@@ -1,5 +1,7 @@
 #include "ObjectPageFixture.h"
 #include "database/SqlQuote.h"
+#include "database/dmProject.h"
+#include "foundation/Exceptions.h"
 #include "support/ViewInput.h"
 #include "support/WidgetPicture.h"
 #include "ui/objects/frTableData.h"
@@ -9,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeView>
 
@@ -49,7 +52,8 @@ private slots:
     void failedPageRead();
     void pageFailingMidway();
     void view();
-    void brokenViewIsReportedOnce();
+    void doubleClickExpandsWhatCanBeRead_data();
+    void doubleClickExpandsWhatCanBeRead();
 
 private:
     // Opens the data page of the table or view Name in a database made from Sql.
@@ -280,11 +284,38 @@ void TestTableDataPage::view() {
 
 // A view whose query no longer compiles (its table lost a column) opened with a double click in the tree,
 // which also expands the node: the failure is reported once, and the page's tab stays open.
-void TestTableDataPage::brokenViewIsReportedOnce() {
+void TestTableDataPage::doubleClickExpandsWhatCanBeRead_data() {
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("failingSubscriber");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<bool>("expanded");
+    const QByteArray broken = "create table t (a, b); create view v as select b from t; drop table t;"
+                              "create table t (a);";
+    const QByteArray failingRow = NumberedTable("t", 10) +
+                                  "create view v as select id, case when id = 5 then json('not json') "
+                                  "else label end as label from t;";
+    const QByteArray sound = NumberedTable("t", 10) + "create view v as select id, label from t;";
+    // clang-format off
+    // Reading the children of a view that no longer compiles would fail the same way and say so again.
+    QTest::newRow("view that no longer compiles") << broken     << false << "no such column: b" << false;
+    // Its columns read well: only a row of the page failed.
+    QTest::newRow("view failing on a row")        << failingRow << false << "malformed JSON"    << true;
+    QTest::newRow("failure elsewhere meanwhile")  << sound      << true  << "elsewhere"         << true;
+    // clang-format on
+}
+
+// A double click opens the object's page and expands the node unless the page found the object unreadable;
+// what else is reported meanwhile does not count.
+void TestTableDataPage::doubleClickExpandsWhatCanBeRead() {
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, failingSubscriber);
+    QFETCH(QString, reported);
+    QFETCH(bool, expanded);
     FFixture.emplace(SchemeWithActions(DataActions));
-    FFixture->AddServer("broken.db3",
-                        "create table t (a, b); create view broken as select b from t; drop table t;"
-                        "create table t (a);");
+    FFixture->AddServer("views.db3", sql.constData());
+    struct Failing : IMessageBusClient {
+        void HandleMessage(const QString&, const QVariant&) override { throw Exception("elsewhere"); }
+    };
     TTreeFrame* tree = FFixture->Window().TreeFrame;
     const auto child = [&](const QModelIndex& parent, const QString& caption) {
         QAbstractItemModel* model = tree->Tree()->model();
@@ -297,12 +328,16 @@ void TestTableDataPage::brokenViewIsReportedOnce() {
     tree->Tree()->expand(root);
     const QModelIndex views = child(root, "Views");
     tree->Tree()->expand(views);
-    const QModelIndex view = child(views, "broken");
+    const QModelIndex view = child(views, "v");
     QVERIFY(view.isValid());
+    // Subscribed once the database is open, so only the double click's request meets it.
+    const auto failing = std::make_shared<Failing>();
+    if (failingSubscriber) ProjectMessageBus->Subscribe(QStringList{"request.frame"}, failing);
+    const auto unsubscribe = qScopeGuard([&] { ProjectMessageBus->Unsubscribe(failing); });
     DoubleClick(tree->Tree(), view);
-    QCOMPARE(FFixture->Reported, QStringList{"no such column: b"});
+    QCOMPARE(FFixture->Reported, QStringList{reported});
     QCOMPARE(FFixture->ObjectPages().size(), 1);
-    QVERIFY(!tree->Tree()->isExpanded(view));
+    QCOMPARE(tree->Tree()->isExpanded(view), expanded);
 }
 
 QTEST_MAIN(TestTableDataPage)

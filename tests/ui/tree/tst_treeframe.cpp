@@ -438,11 +438,15 @@ void TestTreeFrame::doubleClick() {
     }
     QCOMPARE(requests.size(), 1);
     const QVariantList request = requests[0].toList();
-    QCOMPARE(request.size(), 3);
+    QCOMPARE(request.size(), 4);
     QCOMPARE(request[0].toString(), QString("ObjectAction"));
     QCOMPARE(ItemOf(request[1]), static_cast<TDefaultViewItem*>(FModel->ViewItem(node))->Data());
     QCOMPARE(ItemOf(request[1])->Caption(), requested);
     QCOMPARE(VariantToObject(request[2]), FModel->SchemeNode(node));
+    // The page's answer: with no page to tell otherwise, the object counts as readable.
+    const auto outcome = request[3].value<std::shared_ptr<IOutputValue>>();
+    QVERIFY(outcome);
+    QCOMPARE(outcome->GetValue(), QVariant(true));
 }
 
 void TestTreeFrame::disconnectEmptiesTheRoot() {
