@@ -1,6 +1,7 @@
 #include "foundation/cmProp.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/MetaTypes.h"
 #include "foundation/TextKit.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
@@ -62,22 +63,6 @@ bool IsObjectType(QMetaType Type) {
 
 bool IsByteString(QMetaType Type) {
     return Type == QMetaType::fromType<QByteArray>();
-}
-
-bool IsInteger(QMetaType Type) {
-    switch (Type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The members of a set by name, in the order of the set's elements, joined by ",".
@@ -142,7 +127,7 @@ QVariant TextToProperty(const QMetaProperty& Property, const QString& Text) {
         if (Text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
         RaiseInvalidElement(Text);
     }
-    if (IsInteger(type)) {
+    if (IsIntegerType(type)) {
         std::int64_t number = 0;
         const bool ok = TextKit::TryStrToInt64Decimal(Text.trimmed(), number);
         QVariant result(qlonglong{number});

@@ -132,11 +132,6 @@ std::string_view MemTable::Bytes(qsizetype row, int field) const noexcept {
     return TagAt(cell) == std::uint8_t(StorageClass::Text) ? ViewOf(SlotAt(cell).Bytes) : std::string_view();
 }
 
-qint64 MemTable::BlobSize(qsizetype row, int field) const noexcept {
-    const std::size_t cell = Cell(row, field);
-    return TagAt(cell) == std::uint8_t(StorageClass::Blob) ? SlotAt(cell).Integer : 0;
-}
-
 QString MemTable::DisplayText(qsizetype row, int field) const {
     const std::size_t cell = Cell(row, field);
     const Slot& slot = SlotAt(cell);

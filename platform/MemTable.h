@@ -57,8 +57,9 @@ public:
         Append(StorageClass::Float, slot);
     }
     void AppendText(std::string_view utf8);
-    // A blob of that many bytes.
-    void AppendBlob(qint64 size) { Append(StorageClass::Blob, Slot{size}); }
+    // A blob: the grid shows that a cell holds one and copies nothing of it, so neither its bytes nor its
+    // size are kept.
+    void AppendBlob() { Append(StorageClass::Blob, Slot{0}); }
     // Makes the appended values a row; raises when the row does not hold exactly one value per field.
     void Post();
 
@@ -72,8 +73,6 @@ public:
     double AsFloat(qsizetype row, int field) const noexcept;
     // The stored bytes of a text (UTF-8); empty for any other storage class.
     std::string_view Bytes(qsizetype row, int field) const noexcept;
-    // The size of a blob in bytes; 0 for any other storage class.
-    qint64 BlobSize(qsizetype row, int field) const noexcept;
     // The value as text: integers in decimal, reals as SQLite writes them, text decoded from UTF-8, a NULL as
     // empty text, and "(BLOB)" for a blob.
     QString DisplayText(qsizetype row, int field) const;

@@ -48,7 +48,6 @@ void TestMemTable::valuesKeepStorageClass_data() {
     QTest::newRow("bad utf-8")      << StorageClass::Text    << qint64(0) << 0.0    << QByteArray("a\xff" "b")       << "a\uFFFDb";
     QTest::newRow("blob")           << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray("\0\1\2", 3)       << "(BLOB)";
     QTest::newRow("empty blob")     << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray()                  << "(BLOB)";
-    QTest::newRow("4 GB blob")      << StorageClass::Blob    << qint64(0) << 0.0    << QByteArray()                  << "(BLOB)";
     // clang-format on
 }
 
@@ -62,7 +61,6 @@ void TestMemTable::valuesKeepStorageClass() {
     MemTable table;
     OpenOneField(table);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    qint64 blobSize = 0;
     // The value stands between two others, so a slot or arena mix-up shows.
     table.AppendText("before");
     table.Post();
@@ -80,9 +78,7 @@ void TestMemTable::valuesKeepStorageClass() {
         table.AppendText(view);
         break;
     case StorageClass::Blob:
-        // A blob is held as its size: its bytes are neither shown nor copied.
-        blobSize = QTest::currentDataTag() == QLatin1String("4 GB blob") ? Q_INT64_C(4) << 30 : bytes.size();
-        table.AppendBlob(blobSize);
+        table.AppendBlob();
         break;
     }
     table.Post();
@@ -97,7 +93,6 @@ void TestMemTable::valuesKeepStorageClass() {
     const std::string_view stored = table.Bytes(1, 0);
     QCOMPARE(QByteArray(stored.data(), qsizetype(stored.size())),
              storage == StorageClass::Text ? bytes : QByteArray());
-    QCOMPARE(table.BlobSize(1, 0), blobSize);
     QCOMPARE(table.DisplayText(1, 0), display);
     QCOMPARE(table.DisplayText(0, 0), QString("before"));
     QCOMPARE(table.DisplayText(2, 0), QString("-1"));

@@ -1,6 +1,7 @@
 #include "ui/dialogs/SpTBXDialogs.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/MetaTypes.h"
 #include "foundation/xLang2009.h"
 #include "platform/ModalRunner.h"
 #include "platform/Pictures.h"
@@ -112,23 +113,11 @@ private:
         return true;
     }
 
+    // Integers and characters, which the format takes as their codes.
     static bool IsInteger(const QVariant& v) {
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return true;
-        default:
-            return false;
-        }
+        const int id = v.metaType().id();
+        return IsIntegerType(v.metaType()) || id == QMetaType::Char || id == QMetaType::SChar ||
+               id == QMetaType::UChar;
     }
 
     static bool IsFloat(const QVariant& v) {

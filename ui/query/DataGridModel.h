@@ -23,7 +23,6 @@ public:
     // Shows a new copy, whole; null shows no columns at all. A copy that is not open shows only "NN".
     void Reset(std::unique_ptr<MemTable> Data, qint64 Offset);
     const MemTable* Data() const noexcept { return FData.get(); }
-    qint64 Offset() const noexcept { return FOffset; }
 
     // How the cells show their values; the grid's options live here alone.
     TDataOptions Options() const noexcept { return FOptions; }

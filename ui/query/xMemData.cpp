@@ -48,7 +48,7 @@ void CopyRow(MemTable& ds, const SqliteDataSet& src) {
             AppendText(ds, value.Text);
             break;
         case StorageClass::Blob:
-            ds.AppendBlob(value.Integer);
+            ds.AppendBlob();
             break;
         case StorageClass::Null:
             ds.AppendNull();

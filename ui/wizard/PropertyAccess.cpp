@@ -1,5 +1,6 @@
 #include "ui/wizard/PropertyAccess.h"
 
+#include "foundation/MetaTypes.h"
 #include "foundation/TextKit.h"
 
 #include <QMetaEnum>
@@ -9,6 +10,7 @@
 TTypeKind PropertyKind(const QMetaProperty& Property) {
     if (Property.isFlagType()) return tkSet;
     if (Property.isEnumType()) return tkEnumeration;
+    if (IsIntegerType(Property.metaType())) return tkInteger;
     switch (Property.metaType().id()) {
     case QMetaType::QChar:
     case QMetaType::Char:
@@ -17,15 +19,6 @@ TTypeKind PropertyKind(const QMetaProperty& Property) {
         return tkChar;
     case QMetaType::Bool:
         return tkBoolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return tkInteger;
     case QMetaType::Double:
     case QMetaType::Float:
         return tkFloat;

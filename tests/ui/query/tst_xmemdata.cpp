@@ -18,7 +18,7 @@ private slots:
     void nothingToCopy();
     void longValues_data();
     void longValues();
-    void blobsHoldTheirSizeOnly();
+    void blobsHoldNoBytes();
     void progressCountsRows();
     void cancelKeepsPostedRows_data();
     void cancelKeepsPostedRows();
@@ -89,7 +89,6 @@ void TestXMemData::copiesFieldsAndEveryStorageClass() {
     QCOMPARE(ds.Storage(one, 2), StorageClass::Float);
     QCOMPARE(ds.AsFloat(one, 2), 1.5);
     QCOMPARE(ds.Storage(one, 3), StorageClass::Blob);
-    QCOMPARE(ds.BlobSize(one, 3), 2);
 
     for (int field = 1; field < 5; ++field)
         QVERIFY2(ds.IsNull(two, field), qPrintable(QString::number(field)));
@@ -97,7 +96,6 @@ void TestXMemData::copiesFieldsAndEveryStorageClass() {
     QCOMPARE(ds.Storage(largest, 1), StorageClass::Text); // an empty text is not NULL
     QCOMPARE(ds.Bytes(largest, 1).size(), 0u);
     QCOMPARE(ds.Storage(largest, 3), StorageClass::Blob);
-    QCOMPARE(ds.BlobSize(largest, 3), 0);
     QCOMPARE(ds.DisplayText(largest, 2), QString("-0.25"));
 
     QCOMPARE(ds.DisplayText(smallest, 2), QString("1.0e+300"));
@@ -174,9 +172,9 @@ void TestXMemData::longValues() {
     QVERIFY(held.endsWith(lastChars));
 }
 
-// A table of pictures: the copy holds that each value is a blob and its size, not its bytes, which the grid
+// A table of pictures: the copy holds that each value is a blob, not its bytes, which the grid
 // never shows and the copy to the clipboard refuses.
-void TestXMemData::blobsHoldTheirSizeOnly() {
+void TestXMemData::blobsHoldNoBytes() {
     const qint64 megabyte = 1024 * 1024;
     auto src = Query(QString("with recursive n(x) as (select 1 union all select x + 1 from n where x < 20) "
                              "select x, zeroblob(%1 + x) as picture from n")
@@ -187,7 +185,6 @@ void TestXMemData::blobsHoldTheirSizeOnly() {
     QVERIFY2(ds.AllocatedBytes() < std::size_t(megabyte), qPrintable(QString::number(ds.AllocatedBytes())));
     for (int row = 0; row < 20; ++row) {
         QCOMPARE(ds.Storage(row, 1), StorageClass::Blob);
-        QCOMPARE(ds.BlobSize(row, 1), megabyte + row + 1);
     }
     QCOMPARE(ds.DisplayText(19, 1), QString("(BLOB)"));
 }
