@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -146,6 +147,38 @@ TColor ChangeLightness(TColor color, double factor) {
     else if (lightness > 1)
         lightness = 1;
     return HSLToRGB(hue, saturation, lightness);
+}
+
+namespace {
+
+// The relative luminance of a colour on screen, from 0 (black) to 1 (white).
+double Luminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+} // namespace
+
+QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast) {
+    const double ground = Luminance(Ground);
+    auto readable = [&](const QColor& colour) {
+        const double luminance = Luminance(colour);
+        return (std::max(luminance, ground) + 0.05) / (std::min(luminance, ground) + 0.05) >= MinContrast;
+    };
+    if (readable(Wanted)) return Wanted;
+    const bool darker = ground > 0.18; // black gives the better contrast
+    const QColor hsl = Wanted.toHsl();
+    const int start = hsl.lightness();
+    for (int step = 1; step <= 255; ++step) {
+        const int lightness = darker ? start - step : start + step;
+        if (lightness < 0 || lightness > 255) break;
+        const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
+        if (readable(candidate)) return candidate;
+    }
+    return darker ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void GradientFillRect(QPainter& canvas, const TRect& rect, TColor colour1, TColor colour2,

@@ -56,6 +56,10 @@ TColor HSLToRGB(double hue, double saturation, double lightness);
 void RGBToHSL(TColor color, double& hue, double& saturation, double& lightness);
 // The colour with its lightness multiplied by the factor (kept within 0 to 1).
 TColor ChangeLightness(TColor color, double factor);
+// Wanted, when its contrast on Ground (the ratio of their relative luminances, each plus 0.05) reaches
+// MinContrast; else the colour of Wanted's hue and saturation,
+// darker on a light ground or lighter on a dark one, nearest to Wanted that reaches it.
+QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast = 4.5);
 
 // Fills the rectangle with colour bands: direction 0 runs from colour1 at the top to colour2 at the bottom,
 // 1 from colour2 at the top to colour1, 2 from colour1 at the left to colour2, 3 from colour2 at the left

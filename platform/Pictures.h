@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 // The program's own pictures, drawn as SVG and compiled in under ":/images/".
 namespace Pictures {
@@ -15,5 +17,10 @@ QString ResourceOf(const QString& name);
 // of the given pixel ratio, as large as fits, centred and keeping its proportions; a null pixmap when the
 // file is missing or not a valid SVG.
 QPixmap Render(const QString& resourcePath, const QSize& size, qreal devicePixelRatio = 1.0);
+
+// As Render, with each stop colour of the SVG's gradient of that id (written "#RRGGBB") replaced by what
+// Recolour makes of it: a picture whose part must stay readable on the ground it is shown on.
+QPixmap RenderRecoloured(const QString& resourcePath, const QSize& size, qreal devicePixelRatio,
+                         const QString& gradientId, const std::function<QColor(const QColor&)>& recolour);
 
 } // namespace Pictures

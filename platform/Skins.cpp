@@ -243,6 +243,15 @@ public:
                 return;
             }
         }
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item && element == CE_MenuItem) {
+            // A menu is painted in the view colours, not a button's: its marks (the dot of a checked item, a
+            // submenu's arrow) are drawn in the menu's text colour.
+            QStyleOptionMenuItem marked(*item);
+            marked.palette.setBrush(QPalette::ButtonText, item->palette.text());
+            QProxyStyle::drawControl(element, &marked, painter, widget);
+            return;
+        }
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (tab && (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::RoundedSouth)) {
             if (element == CE_TabBarTabShape) {

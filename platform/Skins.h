@@ -19,7 +19,8 @@ class QStyle;
 //
 // Every text stands out from what it is drawn on: a label on a part painted in a look takes that look's
 // text colour; toolbars, status bars and the captions of dock panels show the skin's own palette wherever
-// they stand, white page or dark sheet; the expand marks of trees take the view's text colour.
+// they stand, white page or dark sheet; the expand marks of trees and the marks of menus (the dot of a
+// checked item, a submenu's arrow) take the view's text colour.
 namespace Skins {
 
 // One state of a part painted in the skin: a body that runs from a top to a bottom colour, a border of two

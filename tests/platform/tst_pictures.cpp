@@ -1,7 +1,9 @@
 #include "platform/Pictures.h"
+#include "support/TestFiles.h"
 #include "support/WidgetPicture.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPictures : public QObject {
@@ -12,6 +14,8 @@ private slots:
     void everyPictureDraws_data();
     void everyPictureDraws();
     void renderRefusesWhatItCannotDraw();
+    void recolouredGradient_data();
+    void recolouredGradient();
     void pageAreaAndTreePictures();
 };
 
@@ -67,6 +71,41 @@ void TestPictures::everyPictureDraws() {
 void TestPictures::renderRefusesWhatItCannotDraw() {
     QVERIFY(Pictures::Render(":/images/no such picture.svg", QSize(16, 16)).isNull());
     QVERIFY(Pictures::Render(":/images/dbtree.svg", QSize()).isNull());
+}
+
+void TestPictures::recolouredGradient_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    QTest::newRow("the left gradient") << "word" << QColor(Qt::green) << QColor(Qt::blue);
+    QTest::newRow("an id it begins") << "wor" << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("no such gradient") << "none" << QColor(Qt::red) << QColor(Qt::blue);
+}
+
+// Every stop of the gradient of that id (both stops of the left half) takes the new colour; every other
+// colour of the picture (the right half's gradient "words") stays.
+void TestPictures::recolouredGradient() {
+    QFETCH(QString, id);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("halves.svg");
+    WriteTestFile(file,
+                  R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">
+  <defs>
+    <linearGradient id="word"><stop offset="0" stop-color="#FF0000"/><stop offset="1" stop-color="#FF0000"/></linearGradient>
+    <linearGradient id="words"><stop offset="0" stop-color="#0000FF"/><stop offset="1" stop-color="#0000FF"/></linearGradient>
+  </defs>
+  <rect x="0" y="0" width="10" height="10" fill="url(#word)"/>
+  <rect x="10" y="0" width="10" height="10" fill="url(#words)"/>
+</svg>)svg");
+    const auto green = [](const QColor&) { return QColor(Qt::green); };
+    const QImage image = Pictures::RenderRecoloured(file, QSize(20, 10), 1.0, id, green).toImage();
+    QCOMPARE(image.size(), QSize(20, 10));
+    QCOMPARE(image.pixelColor(2, 5), left);
+    QCOMPARE(image.pixelColor(7, 5), left);
+    QCOMPARE(image.pixelColor(15, 5), right);
+    QVERIFY(Pictures::RenderRecoloured(dir.filePath("missing.svg"), QSize(20, 10), 1.0, id, green).isNull());
 }
 
 void TestPictures::pageAreaAndTreePictures() {

@@ -9,14 +9,14 @@
 
 namespace {
 
-// The median contrast between Ink and the pixels of a one-pixel ring around Box that lie in Area: what the
-// text stands on. A ring pixel of a neighbour (a line, an icon) does not move the median.
+// The median contrast between Ink and the pixels of a one-pixel ring around Box, drawn in by Area: what the
+// text stands on. A label sized to its text has the ring on the edge of the text's own box, whose pixels
+// lie between the glyphs. A ring pixel of a neighbour (a line, an icon) does not move the median.
 std::optional<double> ContrastAround(const QImage& image, const QRect& box, const QRect& area,
                                      const QColor& ink, QColor& ground) {
-    const QRect ring = box.adjusted(-1, -1, 1, 1);
+    const QRect ring = box.adjusted(-1, -1, 1, 1).intersected(area);
     QList<std::pair<double, QColor>> samples;
     const auto sample = [&](int x, int y) {
-        if (!area.contains(x, y)) return;
         const QColor pixel = image.pixelColor(x, y);
         samples.append({ContrastRatio(ink, pixel), pixel});
     };

@@ -29,11 +29,6 @@ QColor GutterColour(const QColor& ButtonFace);
 // The line numbers' colour in the gutter.
 inline constexpr QColor LineNumberColour(122, 182, 254);
 
-// Wanted, when its contrast on Ground (the ratio of their relative luminances, each plus 0.05) reaches
-// MinContrast; else the colour of Wanted's hue and saturation,
-// darker on a light ground or lighter on a dark one, nearest to Wanted that reaches it.
-QColor ReadableOn(const QColor& Wanted, const QColor& Ground, double MinContrast = 4.5);
-
 // The two folding buttons, 16 x 16 pixels each, drawn as push buttons in the skin's hot look: a minus for
 // an expanded range, a plus for a collapsed one.
 struct FoldButtons {

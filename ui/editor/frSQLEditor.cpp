@@ -4,6 +4,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xHash.h"
+#include "foundation/xUtils.h"
 #include "ui/editor/SQLEditorLook.h"
 #include "ui/editor/SQLScintillaLexer.h"
 #include "ui/editor/SQLTextArea.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/AppErrors.h"
 #include "foundation/xFileUtil.h"
+#include "foundation/xUtils.h"
 #include "platform/ModalRunner.h"
 #include "platform/Pictures.h"
 #include "ui/dialogs/SpTBXDialogs.h"
@@ -22,7 +23,8 @@ TLinkLabel::TLinkLabel(QWidget* parent) : QLabel(parent) {
     linkFont.setUnderline(true);
     setFont(linkFont);
     QPalette linkPalette = palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    linkPalette.setColor(QPalette::WindowText,
+                         ReadableOn(linkPalette.color(QPalette::Link), linkPalette.color(QPalette::Window)));
     setPalette(linkPalette);
 }
 
@@ -52,6 +54,14 @@ QFrame* Bevel(QWidget* parent, const QString& name, int left, int top, int width
     return line;
 }
 
+// The logo, its product name (painted with the gradient "word") in the nearest colours readable on the
+// ground it is shown on.
+QPixmap Logo(const QColor& ground, qreal devicePixelRatio) {
+    return Pictures::RenderRecoloured(QStringLiteral(":/images/about_logo.svg"), QSize(243, 39),
+                                      devicePixelRatio, QStringLiteral("word"),
+                                      [&](const QColor& stop) { return ReadableOn(stop, ground); });
+}
+
 void Bold(QLabel* label) {
     QFont boldFont = label->font();
     boldFont.setBold(true);
@@ -73,8 +83,7 @@ TUniAboutDlg::TUniAboutDlg(QWidget* parent) : QDialog(parent ? parent : MainForm
     img1 = new QLabel(this);
     img1->setObjectName(QStringLiteral("img1"));
     img1->setGeometry(8, 8, 243, 39);
-    img1->setPixmap(
-        Pictures::Render(QStringLiteral(":/images/about_logo.svg"), QSize(243, 39), devicePixelRatioF()));
+    img1->setPixmap(Logo(palette().color(QPalette::Window), devicePixelRatioF()));
     lblVerCaption = Place<QLabel>(this, QStringLiteral("lblVerCaption"), 8, 62, QStringLiteral("Version:"));
     lbVersion = Place<QLabel>(this, QStringLiteral("lbVersion"), 53, 62, QString());
     Bold(lbVersion);

@@ -7,7 +7,8 @@
 class QFrame;
 class QPushButton;
 
-// A label that reads as a web link and reports a left click.
+// A label that reads as a web link and reports a left click. Its text takes the palette's link colour, or
+// the nearest colour of that hue readable on the window colour it stands on.
 class TLinkLabel : public QLabel {
     Q_OBJECT
 public:

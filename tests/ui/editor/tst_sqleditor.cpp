@@ -1,6 +1,7 @@
 #include "database/SQLiteConnectProp.h"
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
+#include "foundation/xUtils.h"
 #include "platform/Skins.h"
 #include "support/Contrast.h"
 #include "support/TestFiles.h"

@@ -21,11 +21,15 @@
 #include "ui/tree/cmDataView.h"
 #include "ui/tree/frTree.h"
 #include "ui/window/FileMain.h"
+#include "ui/window/UniAbout2.h"
 
 #include <QActionGroup>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTreeView>
 #include <Qsci/qsciscintilla.h>
@@ -34,7 +38,9 @@
 
 // Every skin of the "View" menu over the real main window, with an SQL editor page (a statement run) and
 // an object page open: every text the window shows stands out from what it is drawn over, and so do the
-// expand marks of both trees. The pictures of each skin are written for people to look at.
+// expand marks of both trees; so do the texts, the links and the logo's product name of the about box, and
+// the texts and the mark of the current skin in the open "View" menu. The pictures of each skin are written
+// for people to look at.
 
 namespace {
 
@@ -60,6 +66,39 @@ double NeededContrast(const RecordedText& text, const QWidget* widget) {
     return TextContrast;
 }
 
+// What a place of a picture shows: its ground (the colour of most of its pixels) and the contrast against
+// the ground of each of its other pixels, the ink, weakest first.
+struct Ink {
+    QColor Ground;
+    QList<double> Contrasts;
+
+    // The ink's strongest contrast (1 without ink): what the core of a small mark reaches.
+    double Strongest() const { return Contrasts.isEmpty() ? 1 : Contrasts.last(); }
+    // The contrast that half the ink reaches (1 without ink): what most of a text's strokes show.
+    double Median() const { return Contrasts.isEmpty() ? 1 : Contrasts[Contrasts.size() / 2]; }
+};
+
+Ink InkIn(const QImage& image, const QRect& place) {
+    const QRect inside = place.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    Ink ink;
+    if (counts.isEmpty()) return ink;
+    ink.Ground = QColor(std::max_element(counts.begin(), counts.end()).key());
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (QColor(it.key()) != ink.Ground)
+            ink.Contrasts.insert(ink.Contrasts.size(), it.value(),
+                                 ContrastRatio(QColor(it.key()), ink.Ground));
+    std::sort(ink.Contrasts.begin(), ink.Contrasts.end());
+    return ink;
+}
+
+QString Measured(const QString& what, double contrast, const QColor& ground) {
+    return QStringLiteral("%1: %2 on %3").arg(what).arg(contrast, 0, 'f', 2).arg(ground.name());
+}
+
 // The expand marks of the tree's visible nodes that have children, with a contrast below MarkContrast
 // against the colour that most of the mark's place shows.
 QStringList FaintMarks(QTreeView* tree, QWidget* window, const QImage& image, int& marksSeen) {
@@ -72,24 +111,34 @@ QStringList FaintMarks(QTreeView* tree, QWidget* window, const QImage& image, in
         if (!model->hasChildren(index) || (!index.parent().isValid() && !tree->rootIsDecorated())) continue;
         const QRect place =
             QRect(item.left() - tree->indentation(), item.top(), tree->indentation(), item.height())
-                .translated(tree->viewport()->mapTo(window, QPoint(0, 0)))
-                .intersected(image.rect());
-        QHash<QRgb, int> counts;
-        for (int y = place.top(); y <= place.bottom(); ++y)
-            for (int x = place.left(); x <= place.right(); ++x)
-                ++counts[image.pixel(x, y)];
-        const QRgb ground = std::max_element(counts.begin(), counts.end()).key();
-        double strongest = 1;
-        for (auto it = counts.begin(); it != counts.end(); ++it)
-            strongest = std::max(strongest, ContrastRatio(QColor(it.key()), QColor(ground)));
+                .translated(tree->viewport()->mapTo(window, QPoint(0, 0)));
+        const Ink mark = InkIn(image, place);
         ++marksSeen;
-        if (strongest < MarkContrast)
-            faults << QStringLiteral("the mark of \"%1\" in %2: at most %3 on %4")
-                          .arg(index.data().toString(), PathOf(tree, window))
-                          .arg(strongest, 0, 'f', 2)
-                          .arg(QColor(ground).name());
+        if (mark.Strongest() < MarkContrast)
+            faults << Measured(QStringLiteral("the mark of \"%1\" in %2, at most")
+                                   .arg(index.data().toString(), PathOf(tree, window)),
+                               mark.Strongest(), mark.Ground);
     }
     return faults;
+}
+
+// The logo's product name is the element "name" of its picture, drawn at the picture's own size.
+QRect ProductNamePlace(const TUniAboutDlg& about) {
+    QSvgRenderer logo(QStringLiteral(":/images/about_logo.svg"));
+    return logo.boundsOnElement(QStringLiteral("name")).toAlignedRect().translated(about.img1->pos());
+}
+
+void Report(const QString& skin, const QString& what, const QStringList& faults) {
+    for (const QString& fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1, %2: %3 faults").arg(skin, what).arg(faults.size())));
+}
+
+void AddSkinRows() {
+    QTest::addColumn<QString>("skin");
+    for (const QString& name : Skins::Names())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 } // namespace
@@ -101,9 +150,14 @@ private slots:
     void cleanupTestCase();
     void everySkinIsReadable_data();
     void everySkinIsReadable();
+    void aboutBoxIsReadable_data();
+    void aboutBoxIsReadable();
+    void viewMenuMarksTheSkin_data();
+    void viewMenuMarksTheSkin();
 
 private:
     QModelIndex Child(const QModelIndex& parent, const QString& caption) const;
+    void ChooseSkin(const QString& skin);
     void OpenPages();
     void CheckWindow(const QString& skin, const QString& state);
     void CheckPages(const QString& skin, const QString& state);
@@ -197,9 +251,18 @@ void TestSkinLooks::OpenPages() {
 }
 
 void TestSkinLooks::everySkinIsReadable_data() {
-    QTest::addColumn<QString>("skin");
-    for (const QString& name : Skins::Names())
-        QTest::newRow(qPrintable(name)) << name;
+    AddSkinRows();
+}
+
+// Chooses the skin as the user does, from the "View" menu.
+void TestSkinLooks::ChooseSkin(const QString& skin) {
+    const QList<QAction*> items = FWindow->sgiSkins->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == skin; });
+    QVERIFY(item != items.end());
+    (*item)->trigger();
+    QCOMPARE(Skins::CurrentName(), skin);
+    // The windows take the new palette from posted events.
+    QCoreApplication::sendPostedEvents();
 }
 
 void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
@@ -209,10 +272,7 @@ void TestSkinLooks::CheckWindow(const QString& skin, const QString& state) {
     faults << FaintMarks(FWindow->TreeFrame->Tree(), FWindow.get(), image, marks);
     faults << FaintMarks(FWindow->FilesFrame->Tree, FWindow.get(), image, marks);
     QVERIFY(marks >= 2);
-    for (const QString& fault : faults)
-        qWarning().noquote() << fault;
-    QVERIFY2(faults.isEmpty(),
-             qPrintable(QStringLiteral("%1, %2: %3 faults").arg(skin, state).arg(faults.size())));
+    Report(skin, state, faults);
 }
 
 // Both pages, the SQL editor page shown and then the object page.
@@ -227,14 +287,8 @@ void TestSkinLooks::CheckPages(const QString& skin, const QString& state) {
 
 void TestSkinLooks::everySkinIsReadable() {
     QFETCH(QString, skin);
-    // Chosen as the user does, from the "View" menu.
-    const QList<QAction*> items = FWindow->sgiSkins->actions();
-    const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == skin; });
-    QVERIFY(item != items.end());
-    (*item)->trigger();
-    QCOMPARE(Skins::CurrentName(), skin);
-    // The windows take the new palette from posted events.
-    QCoreApplication::sendPostedEvents();
+    ChooseSkin(skin);
+    if (QTest::currentTestFailed()) return;
     CheckPages(skin, "pages opened before the change");
 
     OpenPages();
@@ -244,6 +298,65 @@ void TestSkinLooks::everySkinIsReadable() {
     SaveWidgetPicture(FWindow.get(), PictureName(skin, "mainwindow"));
     SaveWidgetPicture(FWindow->pgMain->Item(1), PictureName(skin, "objectpage"));
     CheckPages(skin, "pages opened in the skin");
+}
+
+void TestSkinLooks::aboutBoxIsReadable_data() {
+    AddSkinRows();
+}
+
+// The about box opened in the skin: its labels and both links read as text, and the product name of its
+// logo, a large bold text, stands out as large text must.
+void TestSkinLooks::aboutBoxIsReadable() {
+    QFETCH(QString, skin);
+    ChooseSkin(skin);
+    if (QTest::currentTestFailed()) return;
+    TUniAboutDlg about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    SaveWidgetPicture(&about, PictureName(skin, "about"));
+    QStringList faults = UnreadableTexts(&about);
+    const Ink name = InkIn(about.grab().toImage(), ProductNamePlace(about));
+    QVERIFY(!name.Contrasts.isEmpty());
+    if (name.Median() < LargeTextContrast)
+        faults << Measured(QStringLiteral("the logo's product name, over half of it"), name.Median(),
+                           name.Ground);
+    Report(skin, "the about box", faults);
+}
+
+void TestSkinLooks::viewMenuMarksTheSkin_data() {
+    AddSkinRows();
+}
+
+// The "View" menu open, its item of the current skin at rest and under the mouse: the texts read, and the
+// item's mark stands out in the check column at the item's left: as wide as the item is high, off the edges
+// of the menu and of the item's highlight by 2 pixels.
+void TestSkinLooks::viewMenuMarksTheSkin() {
+    QFETCH(QString, skin);
+    ChooseSkin(skin);
+    if (QTest::currentTestFailed()) return;
+    QMenu* menu = FWindow->miView;
+    QAction* current = FWindow->sgiSkins->checkedAction();
+    QVERIFY(current);
+    QCOMPARE(current->text(), skin);
+    menu->popup(FWindow->mapToGlobal(QPoint(40, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const auto closeMenu = qScopeGuard([menu] { menu->hide(); });
+    const QRect item = menu->actionGeometry(current);
+    const QRect checkColumn =
+        QRect(item.topLeft(), QSize(item.height(), item.height())).adjusted(2, 2, -2, -2);
+    SaveWidgetPicture(menu, PictureName(skin, "menu"));
+    QStringList faults;
+    for (const bool hot : {false, true}) {
+        menu->setActiveAction(hot ? current : nullptr);
+        const QString state = hot ? QStringLiteral("under the mouse") : QStringLiteral("at rest");
+        for (const QString& fault : UnreadableTexts(menu))
+            faults << fault + QStringLiteral(", the current skin's item ") + state;
+        const Ink mark = InkIn(menu->grab().toImage(), checkColumn);
+        if (mark.Strongest() < MarkContrast)
+            faults << Measured(QStringLiteral("the mark of the current skin's item %1, at most").arg(state),
+                               mark.Strongest(), mark.Ground);
+    }
+    Report(skin, "the \"View\" menu", faults);
 }
 
 QTEST_MAIN(TestSkinLooks)
