@@ -103,6 +103,8 @@ private slots:
     void zoomCommandsStayInRange();
     void scrollRangeFollowsTheText();
     void unfocusedSelectionLooksInactive();
+    void unfocusedCaretIsSteady_data();
+    void unfocusedCaretIsSteady();
     void statusTexts();
     void editorSettings();
     void readOnlyEditor();
@@ -650,6 +652,68 @@ void TestSqlEditor::unfocusedSelectionLooksInactive() {
     editor.setFocus();
     QTRY_VERIFY(editor.hasFocus());
     QCOMPARE(selectionColour(), QColor(0, 0, 200));
+}
+
+void TestSqlEditor::unfocusedCaretIsSteady_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("readOnly");
+    // clang-format off
+    QTest::newRow("inserting") << false << false;
+    QTest::newRow("overwriting") << true << false;
+    QTest::newRow("read-only") << false << true;
+    // clang-format on
+}
+
+// Of two editors only the one with the focus has a blinking caret: the other is told it has lost the focus
+// and shows a steady caret where its caret stands, in every picture taken while the focused one blinks.
+void TestSqlEditor::unfocusedCaretIsSteady() {
+    QFETCH(bool, overwrite);
+    QFETCH(bool, readOnly);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new TSQLEditorFrame;
+    auto* second = new TSQLEditorFrame;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.resize(400, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SqlTextArea& editor = *first->Editor();
+    first->SetSQL("select 1\nfrom items");
+    editor.setCursorPosition(1, 2);
+    editor.setOverwriteMode(overwrite);
+    editor.setReadOnly(readOnly);
+    editor.UpdateCaret();
+    for (SqlTextArea* area : {&editor, second->Editor()})
+        area->SendScintilla(Sci::SCI_SETCARETPERIOD, 20L);
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    second->Editor()->setFocus();
+    QTRY_VERIFY(second->Editor()->hasFocus());
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETFOCUS), 0L);
+
+    const int height = int(editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    // Whether the column of the caret at Pos is dark from the top of the line to its bottom, where the text
+    // has no ink.
+    auto caretShownAt = [&](long pos) {
+        const int x = int(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+        const int y = int(editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+        const QImage image = editor.viewport()->grab().toImage();
+        for (int dy : {1, height / 2, height - 2})
+            if (image.pixelColor(x, y + dy).lightness() >= 100) return false;
+        return true;
+    };
+    const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    for (int picture = 0; picture < 12; ++picture) {
+        QVERIFY2(caretShownAt(caret), qPrintable(QString("picture %1").arg(picture)));
+        QTest::qWait(7);
+    }
+    // Moved without the focus, the caret shows where it went and nowhere else.
+    editor.setCursorPosition(0, 1);
+    const long moved = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    QTRY_VERIFY(caretShownAt(moved));
+    QVERIFY(!caretShownAt(caret));
 }
 
 void TestSqlEditor::statusTexts() {
