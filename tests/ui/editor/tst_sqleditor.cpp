@@ -11,7 +11,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -45,6 +48,20 @@ QStringList Marked(QsciScintilla& editor, int indicator) {
         pos = end;
     }
     return words;
+}
+
+// The completion list on show, if any.
+QListWidget* CompletionList(QsciScintilla& editor) {
+    for (QListWidget* list : editor.findChildren<QListWidget*>())
+        if (list->isVisible()) return list;
+    return nullptr;
+}
+
+QStringList Entries(const QListWidget& list) {
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row)
+        entries << list.item(row)->text();
+    return entries;
 }
 
 // The UTF-8 position of the first Word in Text.
@@ -83,6 +100,10 @@ private slots:
     void completionList_data();
     void completionList();
     void typingAtTheStartOfAWordOpensThePopup();
+    void choosingInsertsTheNameForSql_data();
+    void choosingInsertsTheNameForSql();
+    void completionListStaysOnTheScreen_data();
+    void completionListStaysOnTheScreen();
     void tableAndAliasMarking_data();
     void tableAndAliasMarking();
     void markingRunsAfterTheDelay();
@@ -244,6 +265,118 @@ void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "select * from o");
     QVERIFY(popupOpen());
+}
+
+void TestSqlEditor::choosingInsertsTheNameForSql_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("before"); // typed before the caret, after "select * from "
+    QTest::addColumn<QString>("after");  // after the caret
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("inserted");
+    // clang-format off
+    QTest::newRow("plain") << "order_items" << "" << "" << "order_items" << "order_items";
+    QTest::newRow("space") << "my table" << "my" << "" << "my table" << "\"my table\"";
+    QTest::newRow("rest of the word") << "my table" << "my" << "tab" << "my table" << "\"my table\"";
+    QTest::newRow("percent") << "50%" << "" << "" << "50%" << "\"50%\"";
+    QTest::newRow("keyword") << "Order" << "ord" << "" << "Order" << "\"Order\"";
+    QTest::newRow("quotes") << "say \"hi\"" << "" << "" << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "two\nlines" << "two" << "" << "two\u21B5lines" << "\"two\nlines\"";
+    QTest::newRow("CR LF and tab") << "a\r\nb\tc" << "" << "" << "a\u21B5b c" << "\"a\r\nb\tc\"";
+    QTest::newRow("list separators") << "x\x1ey\x1fz?1" << "" << "" << "x\u241Ey\u241Fz?1" << "\"x\x1ey\x1fz?1\"";
+    QTest::newRow("empty name") << "" << "" << "" << "\"\"" << "\"\"";
+    // clang-format on
+}
+
+// The list shows each name as one entry on one line; choosing it inserts the name as SQL names it, in
+// place of the word at the caret, as one step to undo.
+void TestSqlEditor::choosingInsertsTheNameForSql() {
+    QFETCH(QString, table);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, entry);
+    QFETCH(QString, inserted);
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {table};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    const QString start = "select * from " + before;
+    frame.SetSQL(start + after);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, long(start.toUtf8().size()));
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget* list = CompletionList(editor);
+    QVERIFY(list);
+    QCOMPARE(Entries(*list), QStringList{entry});
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(frame.GetSQL(), "select * from " + inserted);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(frame.GetSQL().toUtf8().size()));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!CompletionList(editor));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), start + after);
+}
+
+void TestSqlEditor::completionListStaysOnTheScreen_data() {
+    QTest::addColumn<bool>("atTheBottom");
+    QTest::newRow("at the right edge") << false;
+    QTest::newRow("in the bottom right corner") << true;
+}
+
+// A name of a thousand characters is cut in the list, which stays within the screen where the word stands
+// near the screen's right edge or bottom; choosing it inserts the whole name.
+void TestSqlEditor::completionListStaysOnTheScreen() {
+    QFETCH(bool, atTheBottom);
+    const QString longName(1000, u'w');
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {"items", longName};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int top = atTheBottom ? screen.bottom() - 199 : screen.top() + 40;
+    frame.setGeometry(screen.right() - 300, top, 290, 200);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    const QString start = "select *" + QString(atTheBottom ? 40 : 0, u'\n') + " from ";
+    frame.SetSQL(start + "w");
+    editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget* list = CompletionList(editor);
+    QVERIFY(list);
+    const QRect shown = list->frameGeometry();
+    QVERIFY2(screen.contains(shown), qPrintable(QString("list %1,%2 %3x%4 on %5x%6")
+                                                    .arg(shown.x())
+                                                    .arg(shown.y())
+                                                    .arg(shown.width())
+                                                    .arg(shown.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    // The list leaves the word's line in sight: below it where there is room, else above it.
+    const int lineTop = editor.viewport()->mapToGlobal(QPoint(0, 0)).y() +
+                        int(editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, long(start.size())));
+    const int lineBottom = lineTop + int(editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    const QRect inner = list->geometry();
+    QVERIFY2(atTheBottom ? inner.bottom() <= lineTop : inner.top() >= lineBottom,
+             qPrintable(QString("%1..%2, line %3..%4")
+                            .arg(inner.top())
+                            .arg(inner.bottom())
+                            .arg(lineTop)
+                            .arg(lineBottom)));
+    const QStringList entries = Entries(*list);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0], "items");
+    QVERIFY(entries[1].endsWith(u'\u2026'));
+    QVERIFY(longName.startsWith(entries[1].chopped(1)));
+    QVERIFY(entries[1].size() < 200);
+    // No entry is wider than the list: no part of a name runs past its edge.
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(frame.GetSQL(), start + longName);
 }
 
 void TestSqlEditor::tableAndAliasMarking_data() {
