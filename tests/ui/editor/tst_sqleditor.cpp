@@ -64,6 +64,23 @@ QStringList Entries(const QListWidget& list) {
     return entries;
 }
 
+// A window of an editor frame above another widget.
+struct EditorWindow {
+    explicit EditorWindow(QWidget* below) {
+        auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Frame);
+        layout->addWidget(below);
+        Window.resize(400, 400);
+    }
+    bool ShowActive() {
+        Window.show();
+        Window.activateWindow();
+        return QTest::qWaitForWindowActive(&Window);
+    }
+    QWidget Window;
+    TSQLEditorFrame* Frame = new TSQLEditorFrame;
+};
+
 // The UTF-8 position of the first Word in Text.
 long BytePos(const QString& text, const QString& word) {
     return long(text.left(text.indexOf(word)).toUtf8().size());
@@ -744,20 +761,14 @@ void TestSqlEditor::scrollRangeFollowsTheText() {
 
 // The selection of an editor without the focus shows in the palette's inactive highlight; the caret stays.
 void TestSqlEditor::unfocusedSelectionLooksInactive() {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* frame = new TSQLEditorFrame;
     auto* other = new QLineEdit;
-    layout->addWidget(frame);
-    layout->addWidget(other);
-    QPalette palette = window.palette();
+    EditorWindow window(other);
+    TSQLEditorFrame* frame = window.Frame;
+    QPalette palette = window.Window.palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
-    window.setPalette(palette);
-    window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Window.setPalette(palette);
+    QVERIFY(window.ShowActive());
     SqlTextArea& editor = *frame->Editor();
     frame->SetSQL("select " + QString(20, u'x'));
     editor.setFocus();
@@ -802,16 +813,10 @@ void TestSqlEditor::unfocusedCaretIsSteady_data() {
 void TestSqlEditor::unfocusedCaretIsSteady() {
     QFETCH(bool, overwrite);
     QFETCH(bool, readOnly);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* first = new TSQLEditorFrame;
     auto* second = new TSQLEditorFrame;
-    layout->addWidget(first);
-    layout->addWidget(second);
-    window.resize(400, 400);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    EditorWindow window(second);
+    TSQLEditorFrame* first = window.Frame;
+    QVERIFY(window.ShowActive());
     SqlTextArea& editor = *first->Editor();
     first->SetSQL("select 1\nfrom items");
     editor.setCursorPosition(1, 2);
