@@ -6,6 +6,9 @@
 //                        from the edited line to the end of a screen of 60 lines; per keystroke, averaged.
 //   lexer_edit_with_key: the same with the editor's handling of the key itself (QScintilla's work, and
 //                        ours on each change), which is most of a keystroke's cost in both editors.
+//   lexer_edit_in_literal: one keystroke with its styling, as lexer_edit_with_key, typed inside a
+//                        literal that spans the whole script; its floor is the same keystroke in the same
+//                        text outside any literal.
 //   marking_pass:        one pass that marks the table names and aliases of the whole script, run 200 ms
 //                        after typing stops; its floor is the built-in lexer styling the whole script.
 //
@@ -116,6 +119,19 @@ EditTimes TypeInTheMiddle(QsciScintilla& editor, const QString& script) {
     return {styles / Keystrokes, (keys + styles) / Keystrokes};
 }
 
+// The script inside one literal of LineCount lines (its own quotes doubled), and the same text with
+// spaces in place of the literal's quotes, so the two are of one size and differ only in the literal.
+struct LiteralScripts {
+    QString InLiteral;
+    QString Plain;
+};
+
+LiteralScripts MakeLiteralScripts(const QString& script) {
+    QString body = script;
+    body.replace(u'\'', QStringLiteral("''"));
+    return {"select '" + body + "';", "select  " + body + " ;"};
+}
+
 // A database with the tables the script names, so the marking pass has table names to look up.
 std::shared_ptr<TSQLiteDBConnectProperties> MakeConnection(const QTemporaryDir& folder) {
     const QString path = folder.filePath(QStringLiteral("bench_lexer.db"));
@@ -175,7 +191,8 @@ int main(int argc, char** argv) {
 
     std::printf("script: %d lines, %lld bytes; best of %d runs\n", LineCount,
                 static_cast<long long>(script.toUtf8().size()), Repeats);
-    Figure full, edit, editWithKey, marking;
+    const LiteralScripts literal = MakeLiteralScripts(script);
+    Figure full, edit, editWithKey, editInLiteral, marking;
     for (int i = 0; i < Repeats; ++i) {
         const double builtinFull = StyleWhole(builtin, script);
         full.Add(StyleWhole(ours, script), builtinFull);
@@ -183,6 +200,8 @@ int main(int argc, char** argv) {
         const EditTimes builtinEdit = TypeInTheMiddle(builtin, script);
         edit.Add(oursEdit.Styling, builtinEdit.Styling);
         editWithKey.Add(oursEdit.WithKey, builtinEdit.WithKey);
+        const EditTimes inLiteral = TypeInTheMiddle(ours, literal.InLiteral);
+        editInLiteral.Add(inLiteral.WithKey, TypeInTheMiddle(ours, literal.Plain).WithKey);
         frame.SetSQL(script);
         frame.MarkWords(); // the first pass marks everything; the next ones find the marks in place
         marking.Add(MarkingPass(frame), builtinFull);
@@ -190,6 +209,7 @@ int main(int argc, char** argv) {
     Print("lexer_full", full);
     Print("lexer_edit", edit);
     Print("lexer_edit_with_key", editWithKey);
+    Print("lexer_edit_in_literal", editInLiteral);
     Print("marking_pass", marking);
     return 0;
 }

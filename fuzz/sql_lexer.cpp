@@ -1,6 +1,7 @@
 // Drives the SQL lexer the way the editor does: a text (random, or made of SQL pieces) gets random inserts
 // and deletes, and after each edit only the lines from the edit on count as unstyled; stretches of them are
-// styled now and then, from the last line on which a token ends, with a line state to start from and a
+// styled now and then, from where the editor starts again (the stale line itself when it starts inside a
+// comment or literal, else the last line on which a token ends), with a line state to start from and a
 // little text read ahead. At the end every style, fold level and line state must equal those of the final
 // text styled from scratch; every token and line must lie within the text, and no token may end between the
 // two halves of a surrogate pair.

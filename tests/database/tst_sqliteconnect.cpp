@@ -76,6 +76,8 @@ private slots:
     void keywords();
     void quoteIdentifier_data();
     void quoteIdentifier();
+    void quoteIdentifierIfNeeded_data();
+    void quoteIdentifierIfNeeded();
 
 private:
     QTemporaryDir FDir;
@@ -692,6 +694,45 @@ void TestSQLiteConnect::quoteIdentifier() {
     QFETCH(QString, name);
     QFETCH(QString, quoted);
     QCOMPARE(QuoteIdentifier(name), quoted);
+}
+
+void TestSQLiteConnect::quoteIdentifierIfNeeded_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("plain") << "items" << "items";
+    QTest::newRow("underscore and digits") << "_order_items2" << "_order_items2";
+    QTest::newRow("not a keyword") << "rowid" << "rowid";
+    QTest::newRow("space") << "my table" << "\"my table\"";
+    QTest::newRow("percent") << "50%" << "\"50%\"";
+    QTest::newRow("starts with a digit") << "1abc" << "\"1abc\"";
+    QTest::newRow("keyword") << "select" << "\"select\"";
+    QTest::newRow("keyword in capitals") << "ORDER" << "\"ORDER\"";
+    QTest::newRow("keyword in mixed case") << "Table" << "\"Table\"";
+    QTest::newRow("keyword SQLite falls back from") << "key" << "\"key\"";
+    QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
+    QTest::newRow("line break") << "two\nlines" << "\"two\nlines\"";
+    QTest::newRow("beyond ASCII") << "café" << "\"café\"";
+    QTest::newRow("dollar") << "a$b" << "\"a$b\"";
+    QTest::newRow("empty") << "" << "\"\"";
+    // clang-format on
+}
+
+// The text names the table in a statement that SQLite runs.
+void TestSQLiteConnect::quoteIdentifierIfNeeded() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QCOMPARE(QuoteIdentifierIfNeeded(name), text);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const QByteArray create = ("create table " + QuoteIdentifier(name) + " (x)").toUtf8();
+    const QByteArray select = ("select * from " + text + " where x = 1").toUtf8();
+    const int created = sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr);
+    const int selected = sqlite3_exec(db, select.constData(), nullptr, nullptr, nullptr);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    QCOMPARE(created, SQLITE_OK);
+    QVERIFY2(selected == SQLITE_OK, qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestSQLiteConnect)

@@ -20,8 +20,9 @@
 //   Float       digits "." digits, or digits with an exponent (e, an optional sign, digits) where the digits
 //               before the exponent are two or more or hold a "."
 //   Integer     digits
-//   Comment     "/*" up to the next "*/" or to the end of the text, across lines
-//   Symbol      a run of / , . ; : ( ) = < > + - * @ that stops before "/*"
+//   Comment     "/*" up to the next "*/" or to the end of the text, across lines; or "--" up to the end
+//               of its line
+//   Symbol      a run of / , . ; : ( ) = < > + - * @ that stops before "/*" and before "--"
 // Anything else (white space, brackets) makes no token. An identifier that is a section
 // word (select, from, where, group, having, order) becomes a Section token, one in the keyword list a
 // Keyword token.
@@ -114,9 +115,11 @@ struct SqlLineState {
     bool operator==(const SqlLineState&) const = default;
 };
 
-// Where styling starts again when the lines from a stale line on must be styled: the last line before it
-// on which a token ends (the token after it may have changed, and with it where that line's ranges end), or
-// the first line; and the state to enter that line with.
+// Where styling starts again when the lines from a stale line on must be styled, and the state to enter
+// that line with. A stale line that starts inside a comment, a literal or a quoted name is the start
+// itself: that token began on an earlier line and goes on into this one, so nothing before it can change,
+// however long the token. Otherwise the start is the last line before the stale one on which a token ends
+// (the token after it may have changed, and with it where that line's ranges end), or the first line.
 struct SqlStyleStart {
     qsizetype Line = 0;
     SqlLineState Entry;
@@ -125,6 +128,8 @@ struct SqlStyleStart {
 // StateOf(Line) gives the state stored for a line before StaleLine.
 template <typename StateOf> SqlStyleStart SqlStyleStartFor(qsizetype StaleLine, StateOf&& stateOf) {
     if (StaleLine <= 0) return {};
+    const SqlLineState before = stateOf(StaleLine - 1);
+    if (before.InComment || before.InQuote) return {StaleLine, before};
     qsizetype line = StaleLine - 1;
     while (line > 0 && !stateOf(line).TokenEnds)
         --line;

@@ -179,8 +179,8 @@ void SqlScintillaLexer::Restyle() {
     }
 }
 
-// Styles whole lines, from the last line before `start` on which a token ends (the token after it may
-// have changed, and with it where that line's ranges end) to the line that holds `end`.
+// Styles whole lines, from where SqlStyleStartFor restarts for the line of `start` to the line that holds
+// `end`.
 void SqlScintillaLexer::styleText(int start, int end) {
     QsciScintilla* ed = editor();
     if (!ed) return;

@@ -1,6 +1,7 @@
 #include "ui/editor/SQLTextArea.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -52,13 +53,47 @@ void SqlTextArea::focusInEvent(QFocusEvent* e) {
     UpdateSelectionLook();
 }
 
-// QScintilla hides the caret without the focus; it stays shown, as the selection does in its inactive
-// look. The focus state is set back for the caret alone: the modes that losing the focus ends (the
-// completion list, a drag) have ended by then.
 void SqlTextArea::focusOutEvent(QFocusEvent* e) {
     QsciScintilla::focusOutEvent(e);
-    SendScintilla(SCI_SETFOCUS, 1L);
     UpdateSelectionLook();
+}
+
+// Scintilla paints the text; without the focus the caret is ours.
+void SqlTextArea::paintEvent(QPaintEvent* e) {
+    QsciScintilla::paintEvent(e);
+    if (!hasFocus()) DrawSteadyCaret();
+}
+
+// The caret as Scintilla would draw it, in its colour and width: a line, or, when overwriting, the outline
+// of the character it stands on. Nothing shows over the margins or for a caret on a folded line.
+void SqlTextArea::DrawSteadyCaret() {
+    const long style = SendScintilla(SCI_GETCARETSTYLE);
+    if (style == CARETSTYLE_INVISIBLE) return;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+    if (!SendScintilla(SCI_GETLINEVISIBLE, line)) return;
+    const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
+    const int height = int(SendScintilla(SCI_TEXTHEIGHT, line));
+    int textLeft = int(SendScintilla(SCI_GETMARGINLEFT));
+    for (int margin = 0; margin < int(SendScintilla(SCI_GETMARGINS)); ++margin)
+        textLeft += int(SendScintilla(SCI_GETMARGINWIDTHN, long(margin)));
+
+    const long bgr = SendScintilla(SCI_GETCARETFORE);
+    const QColor colour(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    QPainter painter(viewport());
+    painter.setClipRect(QRect(textLeft, 0, viewport()->width() - textLeft, viewport()->height()),
+                        Qt::IntersectClip);
+    if (style == CARETSTYLE_BLOCK) {
+        const long next = SendScintilla(SCI_POSITIONAFTER, pos);
+        int width = int(SendScintilla(SCI_TEXTWIDTH, long(STYLE_DEFAULT), "n"));
+        if (next > pos && SendScintilla(SCI_LINEFROMPOSITION, next) == line)
+            width = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next)) - x;
+        painter.setPen(colour);
+        painter.drawRect(x, y, std::max(width, 2) - 1, height - 1);
+    } else {
+        painter.fillRect(x, y, std::max(1, int(SendScintilla(SCI_GETCARETWIDTH))), height, colour);
+    }
 }
 
 void SqlTextArea::changeEvent(QEvent* e) {

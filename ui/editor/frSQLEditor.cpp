@@ -1,7 +1,9 @@
 #include "ui/editor/frSQLEditor.h"
 
 #include "database/DBConnectProp.h"
+#include "database/SqlQuote.h"
 #include "foundation/AppErrors.h"
+#include "foundation/CellText.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xHash.h"
 #include "foundation/xUtils.h"
@@ -14,6 +16,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -26,9 +30,13 @@ using Sci = QsciScintillaBase;
 constexpr int MarkDelayMs = 200;
 // The classic colour of an active window's caption, which underlines aliases.
 constexpr QColor ActiveCaption(10, 36, 106);
-// Completion lists never hold these, so any table name is one entry.
+// Control characters, which the list's entries never hold.
 constexpr char ListSeparator = '\x1e';
 constexpr char ListTypeSeparator = '\x1f';
+// A list entry is at most this many average characters wide, and leaves this much of the screen's width
+// for the list's frame and scroll bar.
+constexpr int MaxEntryChars = 60;
+constexpr int ListRoom = 48;
 
 QFrame* StatusSeparator() {
     auto* separator = new QFrame;
@@ -40,6 +48,35 @@ QFrame* StatusSeparator() {
 int ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size().width() : 0;
+}
+
+// A name as the completion list shows it: on one line as a grid cell shows it, each other control
+// character as its picture, so no name holds a list separator; an empty name as it is inserted.
+QString ListEntry(const QString& name) {
+    if (name.isEmpty()) return QuoteIdentifier(name);
+    QString entry = OneLineText(name);
+    for (QChar& c : entry) {
+        if (c < u' ')
+            c = QChar(char16_t(u'\u2400' + c.unicode()));
+        else if (c == u'\x7f')
+            c = QChar(u'\u2421');
+        else if (c >= u'\x80' && c <= u'\x9f')
+            c = QChar(u'\uFFFD');
+    }
+    return entry;
+}
+
+// The font Scintilla gives its lists: the default style's.
+QFont ListFont(QsciScintillaBase& editor) {
+    const unsigned long style = Sci::STYLE_DEFAULT;
+    QByteArray family(
+        int(editor.SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(nullptr))) + 1, '\0');
+    editor.SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(family.data()));
+    QFont font(QString::fromUtf8(family.constData()));
+    font.setPointSizeF(double(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, style)) / 100);
+    font.setBold(editor.SendScintilla(Sci::SCI_STYLEGETBOLD, style) != 0);
+    font.setItalic(editor.SendScintilla(Sci::SCI_STYLEGETITALIC, style) != 0);
+    return font;
 }
 
 } // namespace
@@ -83,6 +120,8 @@ TSQLEditorFrame::TSQLEditorFrame(QWidget* AOwner) : QWidget(AOwner) {
     connect(FEditor, &QsciScintillaBase::SCN_ZOOM, this, &TSQLEditorFrame::EditorZoomed);
     connect(FEditor, &SqlTextArea::CompletionRequested, this,
             [this] { AppErrors::Guard([this] { ShowCompletion(false); }); });
+    connect(FEditor, qOverload<const char*, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+            [this](const char*, int position, int, int) { CompletionChosen(position); });
 
     EditorCaretPosChanged(0, 0);
     EditorChange();
@@ -235,6 +274,7 @@ void TSQLEditorFrame::EditorZoomed() {
 void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int Length) {
     if (!(Type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
     FMarkTimer.start();
+    if (FInsertingChoice) return;
     constexpr int MaxCharacterBytes = 4;
     if (!(Type & Sci::SC_MOD_INSERTTEXT) || !Text || Length > MaxCharacterBytes) return;
     if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos), HasSelection()))
@@ -259,15 +299,65 @@ void TSQLEditorFrame::ShowCompletion(bool AfterTyping) {
     // screens, the word scrolled out of view) there is no place for it.
     const QPoint anchor(int(FEditor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, wordStart)),
                         int(FEditor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, wordStart)));
-    if (!QGuiApplication::screenAt(FEditor->viewport()->mapToGlobal(anchor))) return;
+    const QPoint globalAnchor = FEditor->viewport()->mapToGlobal(anchor);
+    const QScreen* screen = QGuiApplication::screenAt(globalAnchor);
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+
+    const QFontMetrics metrics(ListFont(*FEditor));
+    const int widest = std::min(metrics.averageCharWidth() * MaxEntryChars, available.width() - ListRoom);
+    QStringList entries;
+    FChoices.clear();
+    for (const QString& name : tables) {
+        entries << metrics.elidedText(ListEntry(name), Qt::ElideRight, widest);
+        FChoices << QuoteIdentifierIfNeeded(name);
+    }
     FEditor->SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, long(ListSeparator));
     FEditor->SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, long(ListTypeSeparator));
     FEditor->SendScintilla(Sci::SCI_AUTOCSETIGNORECASE, 1L);
     FEditor->SendScintilla(Sci::SCI_AUTOCSETORDER, long(Sci::SC_ORDER_CUSTOM));
-    FEditor->SendScintilla(Sci::SCI_AUTOCSETDROPRESTOFWORD, 1L);
     FEditor->SendScintilla(Sci::SCI_AUTOCSETAUTOHIDE, 1L);
-    const QByteArray list = tables.join(QChar(ListSeparator)).toUtf8();
+    const QByteArray list = entries.join(QChar(ListSeparator)).toUtf8();
     FEditor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(caret - wordStart), list.constData());
+    KeepListOnScreen(available, globalAnchor.y());
+}
+
+// Scintilla places the list at the word, as wide as its entries, and keeps it within the screen's height
+// alone; the list is moved, and narrowed if need be, to lie within the screen, above the line when it has
+// no room below.
+void TSQLEditorFrame::KeepListOnScreen(const QRect& Screen, int LineTop) const {
+    QListWidget* list = nullptr;
+    for (QListWidget* candidate : FEditor->findChildren<QListWidget*>())
+        if (candidate->isVisible()) list = candidate;
+    if (!list) return;
+    // The window system's frame, if it draws one, lies within the screen too.
+    const QRect inner = list->geometry();
+    QRect frame = list->frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    frame.setWidth(std::min(frame.width(), Screen.width()));
+    if (frame.right() > Screen.right()) frame.moveRight(Screen.right());
+    if (frame.left() < Screen.left()) frame.moveLeft(Screen.left());
+    if (frame.bottom() > Screen.bottom()) frame.moveBottom(LineTop - 1);
+    if (frame.top() < Screen.top()) frame.moveTop(Screen.top());
+    list->setGeometry(frame - margins);
+}
+
+// Scintilla would insert the entry as the list shows it; the name goes in instead, as SQL names it, in
+// place of the word at the caret (the part typed and the rest of the word), as one step to undo.
+void TSQLEditorFrame::CompletionChosen(int Position) {
+    const long entry = FEditor->SendScintilla(Sci::SCI_AUTOCGETCURRENT);
+    FEditor->SendScintilla(Sci::SCI_AUTOCCANCEL);
+    if (entry < 0 || entry >= FChoices.size()) return;
+    const QByteArray text = FChoices[entry].toUtf8();
+    const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long wordEnd = FEditor->SendScintilla(Sci::SCI_WORDENDPOSITION, caret, 1L);
+    const QScopedValueRollback inserting(FInsertingChoice, true);
+    FEditor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    FEditor->SendScintilla(Sci::SCI_SETTARGETRANGE, long(Position), wordEnd);
+    FEditor->SendScintilla(Sci::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+    FEditor->SendScintilla(Sci::SCI_GOTOPOS, long(Position) + long(text.size()));
+    FEditor->SendScintilla(Sci::SCI_ENDUNDOACTION);
 }
 
 QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {

@@ -52,6 +52,7 @@ public:
 
     // The completion list for the word that starts at Offset (a position in the text): every table name,
     // in the connection's order, when the word stands where a FROM clause expects a table; else empty.
+    // The popup shows each name on one line, cut to fit the screen, and inserts it as SQL names it.
     QStringList acpTablesGetAutoCompleteList(qsizetype Offset);
     // Marks the table names and the aliases of the whole text. It runs 200 ms after the text changes.
     void MarkWords();
@@ -75,6 +76,8 @@ private:
     void UpdateLineNumberWidth();
     void InitGutterButtons();
     void ShowCompletion(bool AfterTyping);
+    void KeepListOnScreen(const QRect& Screen, int LineTop) const;
+    void CompletionChosen(int Position);
     bool HasSelection() const;
     struct ByteRange {
         qsizetype Start;
@@ -101,5 +104,7 @@ private:
     QString FFontFamily;
     int FFontSize = 10;
     std::unique_ptr<TableCache> FTables; // none until first needed
+    QStringList FChoices;                // what each entry of the open completion list inserts
+    bool FInsertingChoice = false;
     std::shared_ptr<TDBConnectProperties> FProperties;
 };

@@ -1,6 +1,6 @@
 #include "ui/objects/TableGridModel.h"
 
-#include "ui/query/CellText.h"
+#include "foundation/CellText.h"
 #include "ui/query/GridLook.h"
 
 #include <QColor>

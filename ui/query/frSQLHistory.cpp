@@ -1,9 +1,9 @@
 #include "ui/query/frSQLHistory.h"
 
 #include "foundation/AppErrors.h"
+#include "foundation/CellText.h"
 #include "foundation/TextKit.h"
 #include "platform/Skins.h"
-#include "ui/query/CellText.h"
 
 #include <QListView>
 #include <QPainter>

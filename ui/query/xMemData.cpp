@@ -1,6 +1,6 @@
 #include "ui/query/xMemData.h"
 
-#include "ui/query/CellText.h"
+#include "foundation/CellText.h"
 
 #include <vector>
 

@@ -12,7 +12,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -47,6 +50,37 @@ QStringList Marked(QsciScintilla& editor, int indicator) {
     }
     return words;
 }
+
+// The completion list on show, if any.
+QListWidget* CompletionList(QsciScintilla& editor) {
+    for (QListWidget* list : editor.findChildren<QListWidget*>())
+        if (list->isVisible()) return list;
+    return nullptr;
+}
+
+QStringList Entries(const QListWidget& list) {
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row)
+        entries << list.item(row)->text();
+    return entries;
+}
+
+// A window of an editor frame above another widget.
+struct EditorWindow {
+    explicit EditorWindow(QWidget* below) {
+        auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Frame);
+        layout->addWidget(below);
+        Window.resize(400, 400);
+    }
+    bool ShowActive() {
+        Window.show();
+        Window.activateWindow();
+        return QTest::qWaitForWindowActive(&Window);
+    }
+    QWidget Window;
+    TSQLEditorFrame* Frame = new TSQLEditorFrame;
+};
 
 // The UTF-8 position of the first Word in Text.
 long BytePos(const QString& text, const QString& word) {
@@ -84,6 +118,10 @@ private slots:
     void completionList_data();
     void completionList();
     void typingAtTheStartOfAWordOpensThePopup();
+    void choosingInsertsTheNameForSql_data();
+    void choosingInsertsTheNameForSql();
+    void completionListStaysOnTheScreen_data();
+    void completionListStaysOnTheScreen();
     void tableAndAliasMarking_data();
     void tableAndAliasMarking();
     void markingRunsAfterTheDelay();
@@ -104,6 +142,8 @@ private slots:
     void zoomCommandsStayInRange();
     void scrollRangeFollowsTheText();
     void unfocusedSelectionLooksInactive();
+    void unfocusedCaretIsSteady_data();
+    void unfocusedCaretIsSteady();
     void statusTexts();
     void editorSettings();
     void readOnlyEditor();
@@ -243,6 +283,118 @@ void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "select * from o");
     QVERIFY(popupOpen());
+}
+
+void TestSqlEditor::choosingInsertsTheNameForSql_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("before"); // typed before the caret, after "select * from "
+    QTest::addColumn<QString>("after");  // after the caret
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("inserted");
+    // clang-format off
+    QTest::newRow("plain") << "order_items" << "" << "" << "order_items" << "order_items";
+    QTest::newRow("space") << "my table" << "my" << "" << "my table" << "\"my table\"";
+    QTest::newRow("rest of the word") << "my table" << "my" << "tab" << "my table" << "\"my table\"";
+    QTest::newRow("percent") << "50%" << "" << "" << "50%" << "\"50%\"";
+    QTest::newRow("keyword") << "Order" << "ord" << "" << "Order" << "\"Order\"";
+    QTest::newRow("quotes") << "say \"hi\"" << "" << "" << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "two\nlines" << "two" << "" << "two\u21B5lines" << "\"two\nlines\"";
+    QTest::newRow("CR LF and tab") << "a\r\nb\tc" << "" << "" << "a\u21B5b c" << "\"a\r\nb\tc\"";
+    QTest::newRow("list separators") << "x\x1ey\x1fz?1" << "" << "" << "x\u241Ey\u241Fz?1" << "\"x\x1ey\x1fz?1\"";
+    QTest::newRow("empty name") << "" << "" << "" << "\"\"" << "\"\"";
+    // clang-format on
+}
+
+// The list shows each name as one entry on one line; choosing it inserts the name as SQL names it, in
+// place of the word at the caret, as one step to undo.
+void TestSqlEditor::choosingInsertsTheNameForSql() {
+    QFETCH(QString, table);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, entry);
+    QFETCH(QString, inserted);
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {table};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    const QString start = "select * from " + before;
+    frame.SetSQL(start + after);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, long(start.toUtf8().size()));
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget* list = CompletionList(editor);
+    QVERIFY(list);
+    QCOMPARE(Entries(*list), QStringList{entry});
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(frame.GetSQL(), "select * from " + inserted);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(frame.GetSQL().toUtf8().size()));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!CompletionList(editor));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), start + after);
+}
+
+void TestSqlEditor::completionListStaysOnTheScreen_data() {
+    QTest::addColumn<bool>("atTheBottom");
+    QTest::newRow("at the right edge") << false;
+    QTest::newRow("in the bottom right corner") << true;
+}
+
+// A name of a thousand characters is cut in the list, which stays within the screen where the word stands
+// near the screen's right edge or bottom; choosing it inserts the whole name.
+void TestSqlEditor::completionListStaysOnTheScreen() {
+    QFETCH(bool, atTheBottom);
+    const QString longName(1000, u'w');
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {"items", longName};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int top = atTheBottom ? screen.bottom() - 199 : screen.top() + 40;
+    frame.setGeometry(screen.right() - 300, top, 290, 200);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    const QString start = "select *" + QString(atTheBottom ? 40 : 0, u'\n') + " from ";
+    frame.SetSQL(start + "w");
+    editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget* list = CompletionList(editor);
+    QVERIFY(list);
+    const QRect shown = list->frameGeometry();
+    QVERIFY2(screen.contains(shown), qPrintable(QString("list %1,%2 %3x%4 on %5x%6")
+                                                    .arg(shown.x())
+                                                    .arg(shown.y())
+                                                    .arg(shown.width())
+                                                    .arg(shown.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    // The list leaves the word's line in sight: below it where there is room, else above it.
+    const int lineTop = editor.viewport()->mapToGlobal(QPoint(0, 0)).y() +
+                        int(editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, long(start.size())));
+    const int lineBottom = lineTop + int(editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    const QRect inner = list->geometry();
+    QVERIFY2(atTheBottom ? inner.bottom() <= lineTop : inner.top() >= lineBottom,
+             qPrintable(QString("%1..%2, line %3..%4")
+                            .arg(inner.top())
+                            .arg(inner.bottom())
+                            .arg(lineTop)
+                            .arg(lineBottom)));
+    const QStringList entries = Entries(*list);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0], "items");
+    QVERIFY(entries[1].endsWith(u'\u2026'));
+    QVERIFY(longName.startsWith(entries[1].chopped(1)));
+    QVERIFY(entries[1].size() < 200);
+    // No entry is wider than the list: no part of a name runs past its edge.
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(frame.GetSQL(), start + longName);
 }
 
 void TestSqlEditor::tableAndAliasMarking_data() {
@@ -610,20 +762,14 @@ void TestSqlEditor::scrollRangeFollowsTheText() {
 
 // The selection of an editor without the focus shows in the palette's inactive highlight; the caret stays.
 void TestSqlEditor::unfocusedSelectionLooksInactive() {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* frame = new TSQLEditorFrame;
     auto* other = new QLineEdit;
-    layout->addWidget(frame);
-    layout->addWidget(other);
-    QPalette palette = window.palette();
+    EditorWindow window(other);
+    TSQLEditorFrame* frame = window.Frame;
+    QPalette palette = window.Window.palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
-    window.setPalette(palette);
-    window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Window.setPalette(palette);
+    QVERIFY(window.ShowActive());
     SqlTextArea& editor = *frame->Editor();
     frame->SetSQL("select " + QString(20, u'x'));
     editor.setFocus();
@@ -651,6 +797,62 @@ void TestSqlEditor::unfocusedSelectionLooksInactive() {
     editor.setFocus();
     QTRY_VERIFY(editor.hasFocus());
     QCOMPARE(selectionColour(), QColor(0, 0, 200));
+}
+
+void TestSqlEditor::unfocusedCaretIsSteady_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("readOnly");
+    // clang-format off
+    QTest::newRow("inserting") << false << false;
+    QTest::newRow("overwriting") << true << false;
+    QTest::newRow("read-only") << false << true;
+    // clang-format on
+}
+
+// Of two editors only the one with the focus has a blinking caret: the other is told it has lost the focus
+// and shows a steady caret where its caret stands, in every picture taken while the focused one blinks.
+void TestSqlEditor::unfocusedCaretIsSteady() {
+    QFETCH(bool, overwrite);
+    QFETCH(bool, readOnly);
+    auto* second = new TSQLEditorFrame;
+    EditorWindow window(second);
+    TSQLEditorFrame* first = window.Frame;
+    QVERIFY(window.ShowActive());
+    SqlTextArea& editor = *first->Editor();
+    first->SetSQL("select 1\nfrom items");
+    editor.setCursorPosition(1, 2);
+    editor.setOverwriteMode(overwrite);
+    editor.setReadOnly(readOnly);
+    editor.UpdateCaret();
+    for (SqlTextArea* area : {&editor, second->Editor()})
+        area->SendScintilla(Sci::SCI_SETCARETPERIOD, 20L);
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    second->Editor()->setFocus();
+    QTRY_VERIFY(second->Editor()->hasFocus());
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETFOCUS), 0L);
+
+    const int height = int(editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    // Whether the column of the caret at Pos is dark from the top of the line to its bottom, where the text
+    // has no ink.
+    auto caretShownAt = [&](long pos) {
+        const int x = int(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+        const int y = int(editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+        const QImage image = editor.viewport()->grab().toImage();
+        for (int dy : {1, height / 2, height - 2})
+            if (image.pixelColor(x, y + dy).lightness() >= 100) return false;
+        return true;
+    };
+    const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    for (int picture = 0; picture < 12; ++picture) {
+        QVERIFY2(caretShownAt(caret), qPrintable(QString("picture %1").arg(picture)));
+        QTest::qWait(7);
+    }
+    // Moved without the focus, the caret shows where it went and nowhere else.
+    editor.setCursorPosition(0, 1);
+    const long moved = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    QTRY_VERIFY(caretShownAt(moved));
+    QVERIFY(!caretShownAt(caret));
 }
 
 void TestSqlEditor::statusTexts() {

@@ -140,6 +140,8 @@ private slots:
     void foldLevels();
     void lineStylingAgreesWithTheWholeText();
     void stylingStartsAgainAtAnyLine();
+    void restartLine_data();
+    void restartLine();
 };
 
 void TestSqlLexer::tokenTypes_data() {
@@ -364,6 +366,38 @@ void TestSqlLexer::stylingStartsAgainAtAnyLine() {
             QVERIFY2(SameTokens(part.Tokens, expectedTokens), qPrintable(text));
         }
     }
+}
+
+void TestSqlLexer::restartLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("staleLine");
+    QTest::addColumn<int>("restart");
+    // clang-format off
+    QTest::newRow("first line") << "select a\nb" << 0 << 0;
+    QTest::newRow("after a token's line") << "select a\nb" << 1 << 0;
+    QTest::newRow("over empty lines") << "select a\n\n\nb" << 3 << 0;
+    QTest::newRow("over lines of brackets") << "x\ny\n[ ]\n\nz" << 4 << 1;
+    QTest::newRow("inside a literal") << "select 'a\nb\nc\nd\ne' from t" << 3 << 3;
+    QTest::newRow("inside a literal, a token before it") << "select x 'a\nb" << 1 << 1;
+    QTest::newRow("inside a quoted name") << "select \"a\r\nb\r\nc\" from t" << 2 << 2;
+    QTest::newRow("inside a comment") << "/* a\nb\nc\nd */ select" << 2 << 2;
+    QTest::newRow("inside an unclosed comment") << "select 1 /*\n\n\n\nx" << 4 << 4;
+    QTest::newRow("after a literal's last line") << "select 'a\nb\nc' x\ny" << 3 << 2;
+    QTest::newRow("after a line comment") << "select -- a\nb" << 1 << 0;
+    // clang-format on
+}
+
+// A line that starts inside a comment or a literal is styled again from itself, whatever came before; any
+// other line from the last line before it on which a token ends.
+void TestSqlLexer::restartLine() {
+    QFETCH(QString, text);
+    QFETCH(int, staleLine);
+    QFETCH(int, restart);
+    const Recorder whole = StyleWhole(MakeLexer(), text);
+    const SqlStyleStart start =
+        SqlStyleStartFor(staleLine, [&](qsizetype line) { return whole.Lines[size_t(line)].State; });
+    QCOMPARE(int(start.Line), restart);
+    QCOMPARE(start.Entry, restart > 0 ? whole.Lines[size_t(restart - 1)].State : SqlLineState());
 }
 
 QTEST_GUILESS_MAIN(TestSqlLexer)

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// How the grids show a value in one cell, apart from the value that copying takes.
+// How a text shows on one line: a value in a grid cell (apart from the value that copying takes), a name
+// in a list.
 
 // The first MaxChars characters of Text; a pair of surrogates is never cut in half.
 QString CutText(const QString& Text, int MaxChars);

@@ -1,4 +1,4 @@
-#include "ui/query/CellText.h"
+#include "foundation/CellText.h"
 
 #include <QTest>
 
