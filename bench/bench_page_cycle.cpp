@@ -13,6 +13,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/ProductName.h"
 #include "platform/ModalRunner.h"
+#include "support/ViewInput.h"
 #include "ui/dialogs/SpTBXDialogs.h"
 #include "ui/editor/frSQLEditor.h"
 #include "ui/objects/ObjectPages.h"
@@ -62,15 +63,6 @@ QModelIndex Child(const QAbstractItemModel* model, const QModelIndex& parent, co
         if (model->index(row, 0, parent).data().toString().startsWith(caption))
             return model->index(row, 0, parent);
     Fail(QStringLiteral("The tree has no node \"%1\"").arg(caption));
-}
-
-// What a left double click on the item delivers, as a user gives it.
-void DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
-    view->scrollTo(index);
-    const QPoint centre = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
 }
 
 // Lets the window handle what is queued (repaints, deferred deletes, the check for the empty picture).
