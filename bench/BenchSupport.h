@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmark programs share: failing on an SQLite error, a checksum both sides of a figure fold
-// their reads into, and the timing of ours against the floor.
+// their reads into, the timing of ours against the floor, and the process's memory figures.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -96,6 +97,20 @@ inline Figure Measure(int runs, const std::function<void(Sum&)>& ours,
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline qint64 StatusKilobytes(const char* key) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    qint64 value = -1;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1);
+    std::fclose(status);
+    return value;
 }
 
 // "name: ours_ms floor_ms ratio"

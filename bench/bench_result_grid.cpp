@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -114,20 +113,6 @@ qint64 ValuesSize(sqlite3* db, const char* sql) {
     return size;
 }
 
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
-qint64 StatusKilobytes(const char* key) {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    qint64 value = -1;
-    const std::size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
-            value = std::atoll(line + length + 1);
-    std::fclose(status);
-    return value;
-}
-
 // Starts a new peak of resident memory at the present size; false when the system cannot.
 bool ResetPeak() {
     std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
@@ -141,7 +126,7 @@ bool ResetPeak() {
 qint64 PeakOfTwoLoads(TSQLiteDBConnectProperties& conn, const char* sql) {
     TDataFrame grid;
     const ModalRunner::Replace loadThemAll([](QDialog&) { return int(mrOk); });
-    const qint64 before = StatusKilobytes("VmRSS");
+    const qint64 before = bench::StatusKilobytes("VmRSS");
     if (before < 0 || !ResetPeak()) return -1;
     for (int load = 0; load < 2; ++load)
         grid.Open(conn.OpenSQL(QString::fromLatin1(sql)).get(), 0);
@@ -149,7 +134,7 @@ qint64 PeakOfTwoLoads(TSQLiteDBConnectProperties& conn, const char* sql) {
         std::fprintf(stderr, "the grid loaded %d rows\n", grid.RowCount());
         std::exit(1);
     }
-    return (StatusKilobytes("VmHWM") - before) * 1024;
+    return (bench::StatusKilobytes("VmHWM") - before) * 1024;
 }
 
 // Both sides fold the length of every cell's text into the checksum; the data is ASCII, so UTF-8 and UTF-16

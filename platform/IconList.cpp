@@ -5,15 +5,35 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <map>
+#include <utility>
+
+// One file at one list size.
+struct IconList::Rendering {
+    QImage Normal;
+    QImage Double;
+    QIcon Icon; // made on first use
+};
 
 IconList::IconList(int Size) : FSize(Size) {}
 
 void IconList::Add(const QString& Name, const QString& FileName) {
-    Item item{Name, Render(FileName, FSize), Render(FileName, 2 * FSize), QIcon()};
-    FItems.push_back(std::move(item));
+    FItems.push_back(Item{Name, &Rendered(FileName, FSize)});
 }
 
-QImage IconList::Render(const QString& FileName, int Pixels) const {
+IconList::Rendering& IconList::Rendered(const QString& FileName, int Size) {
+    // The entries stay where they are while others are added.
+    static std::map<std::pair<QString, int>, Rendering> renderings;
+    const auto key = std::make_pair(FileName, Size);
+    auto found = renderings.find(key);
+    if (found == renderings.end())
+        found =
+            renderings.emplace(key, Rendering{Render(FileName, Size), Render(FileName, 2 * Size), QIcon()})
+                .first;
+    return found->second;
+}
+
+QImage IconList::Render(const QString& FileName, int Pixels) {
     QImage image(Pixels, Pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (FileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
@@ -41,18 +61,18 @@ const QString& IconList::Name(int Index) const {
 }
 
 const QImage& IconList::Image(int Index) const {
-    return At(Index).Normal;
+    return At(Index).Picture->Normal;
 }
 
 QIcon IconList::Icon(int Index) const {
-    const Item& item = At(Index);
-    if (item.Icon.isNull()) {
-        item.Icon.addPixmap(QPixmap::fromImage(item.Normal));
-        QPixmap sharp = QPixmap::fromImage(item.Double);
+    Rendering& picture = *At(Index).Picture;
+    if (picture.Icon.isNull()) {
+        picture.Icon.addPixmap(QPixmap::fromImage(picture.Normal));
+        QPixmap sharp = QPixmap::fromImage(picture.Double);
         sharp.setDevicePixelRatio(2.0);
-        item.Icon.addPixmap(sharp);
+        picture.Icon.addPixmap(sharp);
     }
-    return item.Icon;
+    return picture.Icon;
 }
 
 QIcon IconList::IconOf(const QString& Name) const {

@@ -7,7 +7,9 @@
 
 // A list of small square pictures, each with a name, kept in the order they were added: the image lists
 // that trees, tabs and toolbars draw from. Pictures are rendered once, at the list's size and at twice
-// that size for high-density screens.
+// that size for high-density screens. A file is read once for each size while the program runs: every list
+// that adds it shares that rendering and its icon, so a page made anew shows the same pixmaps, and the
+// greyed and scaled copies that Qt keeps of them are found again instead of made anew.
 class IconList {
 public:
     explicit IconList(int Size = 16);
@@ -31,15 +33,15 @@ public:
     int IndexOf(const QString& Name) const;
 
 private:
+    struct Rendering;
     struct Item {
         QString Name;
-        QImage Normal;
-        QImage Double;
-        mutable QIcon Icon;
+        Rendering* Picture;
     };
 
     const Item& At(int Index) const;
-    QImage Render(const QString& FileName, int Pixels) const;
+    static Rendering& Rendered(const QString& FileName, int Size);
+    static QImage Render(const QString& FileName, int Pixels);
 
     int FSize;
     std::vector<Item> FItems;

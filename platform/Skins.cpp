@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolBar>
+#include <algorithm>
 #include <vector>
 
 namespace Skins {
@@ -175,6 +176,50 @@ void PaintTabShape(QPainter& painter, const QStyleOptionTab& tab) {
     painter.restore();
 }
 
+// The palettes that the base style paints arrows and expand marks with. It keeps those pictures in
+// QPixmapCache under the palette's cache key, and that key is new for every palette changed or resolved
+// anew: for a palette recoloured for one paint, and for the palette of each widget below one that sets its
+// own (a toolbar, a dock caption) on every page opened. Pictures kept under such keys are never found
+// again, and they fill the cache and the memory all day long. So the base style gets its palettes from
+// here: one for each set of colours, made once and handed out again; the ones used last are kept.
+class SharedPalettes {
+public:
+    // A palette of the source's colours and colour group; its window and button texts in Text when that
+    // is valid.
+    QPalette Get(const QPalette& source, const QColor& text = QColor()) {
+        auto found = std::find_if(FEntries.begin(), FEntries.end(), [&](const Entry& entry) {
+            return entry.Text == text && entry.Source == source;
+        });
+        if (found == FEntries.end()) {
+            QPalette palette = source;
+            if (text.isValid()) {
+                palette.setColor(QPalette::WindowText, text);
+                palette.setColor(QPalette::ButtonText, text);
+            }
+            if (FEntries.size() == Capacity) FEntries.pop_back();
+            found = FEntries.insert(FEntries.begin(), Entry{source, text, palette});
+        }
+        std::rotate(FEntries.begin(), found, found + 1);
+        QPalette palette = FEntries.front().Palette;
+        palette.setCurrentColorGroup(source.currentColorGroup());
+        return palette;
+    }
+
+private:
+    struct Entry {
+        QPalette Source;
+        QColor Text;
+        QPalette Palette;
+    };
+    static constexpr std::size_t Capacity = 32;
+    std::vector<Entry> FEntries; // the one used last first
+};
+
+bool IsArrow(QStyle::PrimitiveElement element) {
+    return element == QStyle::PE_IndicatorArrowUp || element == QStyle::PE_IndicatorArrowDown ||
+           element == QStyle::PE_IndicatorArrowLeft || element == QStyle::PE_IndicatorArrowRight;
+}
+
 // The application style of a skin: its base style, with push buttons and the tabs of tab bars along the
 // top or the bottom painted in the skin's looks, and selections of item views that cover the items alone.
 // Whatever paints a body in a look also writes the text on it in that look's colour.
@@ -214,11 +259,13 @@ public:
             PaintLook(*painter, option->rect, look);
             return;
         }
-        if (element == PE_IndicatorBranch) {
+        if (element == PE_IndicatorBranch || IsArrow(element)) {
             // Expand marks stand in a view, on its base colour: they are drawn in the view's text colour.
+            // Other arrows keep their colours.
+            const QColor text =
+                element == PE_IndicatorBranch ? option->palette.color(QPalette::Text) : QColor();
             QStyleOption mark(*option);
-            mark.palette.setBrush(QPalette::WindowText, option->palette.text());
-            mark.palette.setBrush(QPalette::ButtonText, option->palette.text());
+            mark.palette = FPalettes.Get(option->palette, text);
             QProxyStyle::drawPrimitive(element, &mark, painter, widget);
             return;
         }
@@ -275,10 +322,11 @@ private:
     void DrawInColour(ControlElement element, const Option& option, const QColor& colour, QPainter* painter,
                       const QWidget* widget) const {
         Option coloured(option);
-        coloured.palette.setColor(QPalette::WindowText, colour);
-        coloured.palette.setColor(QPalette::ButtonText, colour);
+        coloured.palette = FPalettes.Get(option.palette, colour);
         QProxyStyle::drawControl(element, &coloured, painter, widget);
     }
+
+    mutable SharedPalettes FPalettes;
 };
 
 void FillLine(QPainter& painter, const QRect& line, const QColor& colour) {
