@@ -1,9 +1,11 @@
 #include "platform/IconList.h"
 #include "platform/Skins.h"
 
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmapCache>
 #include <QScopeGuard>
 #include <QStandardItemModel>
@@ -96,6 +98,20 @@ std::unique_ptr<QWidget> StatusIcons() {
     return std::make_unique<PagingBar>();
 }
 
+// A menu with a checked item of a group and an item that opens a submenu: the marks of both.
+std::unique_ptr<QWidget> Menu() {
+    auto menu = std::make_unique<QMenu>();
+    auto* group = new QActionGroup(menu.get());
+    for (const char* skin : {"Office 2007 Blue", "Office 2007 Black"}) {
+        QAction* item = menu->addAction(skin);
+        item->setCheckable(true);
+        group->addAction(item);
+    }
+    group->actions().constLast()->setChecked(true);
+    menu->addMenu("Toolbars")->addAction("Standard");
+    return menu;
+}
+
 using Maker = std::function<std::unique_ptr<QWidget>()>;
 
 } // namespace
@@ -119,7 +135,8 @@ void TestCachedPictures::paintsAddNothing_data() {
         {"arrow", ArrowButton},
         {"tabs", Tabs},
         {"dock caption", DockCaption},
-        {"status icons", StatusIcons}};
+        {"status icons", StatusIcons},
+        {"menu", Menu}};
     // clang-format on
     for (const QString& skin : {Skins::DefaultName(), QStringLiteral("Office 2007 Black")})
         for (const auto& [name, make] : widgets) {
