@@ -1,6 +1,7 @@
 #include "ui/tree/DBTreeModel.h"
 
 #include "database/dmProject.h"
+#include "foundation/CellText.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "ui/tree/DataView.h"
@@ -87,7 +88,8 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
     TViewItem& item = *node->Item;
     switch (role) {
     case Qt::DisplayRole:
-        return item.Caption();
+        // A name may hold line breaks: the node shows it on one line, focused or not.
+        return OneLineText(item.Caption());
     case Qt::DecorationRole: {
         const QIcon icon = Icon(item.ImageName());
         return icon.isNull() ? QVariant() : QVariant(icon);

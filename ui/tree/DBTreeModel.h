@@ -18,9 +18,9 @@ class TxmlNode;
 // The view asks Expand when the user opens a node; canFetchMore stays false, so nothing else (a view's
 // layout pass, a model checker) ever connects to a database behind the user's back.
 //
-// What it shows: DisplayRole the caption, DecorationRole the picture of the project's tree image list,
-// FontRole the item's font style, ForegroundRole its colour (none for the view's own colour), and for a
-// root ToolTipRole its caption, the database's whole path.
+// What it shows: DisplayRole the caption on one line (line breaks marked, OneLineText), DecorationRole
+// the picture of the project's tree image list, FontRole the item's font style, ForegroundRole its colour
+// (none for the view's own colour), and for a root ToolTipRole its caption, the database's whole path.
 class TDBTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:

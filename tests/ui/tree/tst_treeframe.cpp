@@ -159,6 +159,7 @@ private slots:
     void addedDatabaseIsScrolledIntoView();
     void focusedNodeShowsTheSelectedLookBehindItsText();
     void longRootCaptionsScrollSideways();
+    void namesOfSeveralLinesShowOnOneLine();
 
 private:
     QString MakeDatabase(const QString& name, const char* sql = TwoTables) const;
@@ -836,6 +837,34 @@ void TestTreeFrame::longRootCaptionsScrollSideways() {
     QCoreApplication::sendEvent(viewport, &help);
     QTRY_COMPARE(QToolTip::text(), path);
     QToolTip::hideText();
+}
+
+// A name that holds line breaks shows on one line, breaks marked, whether its node has the focus or not:
+// the whole name in one text, inside the node's row.
+void TestTreeFrame::namesOfSeveralLinesShowOnOneLine() {
+    const QString path =
+        MakeDatabase("breaks.db3", "create table \"line\ntwo\" (x); create table \"cr\r\nlf\" (y);");
+    Start({path});
+    SkinVirtualTrees(FWindow.get());
+    QTreeView* tree = FFrame->Tree();
+    Expand(Node({path}));
+    Expand(Node({path, "Tables (2)"}));
+    const QString mark(QChar(u'\u21B5'));
+    const QModelIndex tables = Node({path, "Tables (2)"});
+    QCOMPARE(Captions(tables), (QStringList{"cr" + mark + "lf", "line" + mark + "two"}));
+    const QModelIndex node = Node({path, "Tables (2)", "line" + mark + "two"});
+    for (const bool focused : {false, true}) {
+        tree->setCurrentIndex(focused ? node : Node({path}));
+        const QRect row = tree->visualRect(node);
+        QStringList shown;
+        for (const RecordedText& text : DrawnTexts(tree->viewport()))
+            if (text.Box.intersects(QRectF(row))) {
+                shown << text.Text;
+                QVERIFY2(QRectF(row).contains(text.Box), qPrintable(text.Text));
+            }
+        QCOMPARE(shown, QStringList{"line" + mark + "two"});
+    }
+    SavePicture("tst_treeframe_line_breaks.png");
 }
 
 QTEST_MAIN(TestTreeFrame)
