@@ -103,10 +103,10 @@ void MemTable::AddBlock() {
     FFree = BlockCells;
 }
 
-void MemTable::AppendText(std::string_view utf8) {
+void MemTable::AppendText(std::string_view utf8, bool cut) {
     Slot slot;
     slot.Bytes = FArena->Add(utf8);
-    Append(StorageClass::Text, slot);
+    Append(StorageClass::Text, slot, cut ? CutFlag : 0);
 }
 
 void MemTable::Post() {
@@ -115,6 +115,10 @@ void MemTable::Post() {
     Assert(FActive && appended == Cell(FRecordCount, 0) + FFields.size(), QStringLiteral("Row is incomplete"),
            UnitName);
     ++FRecordCount;
+}
+
+bool MemTable::IsCut(qsizetype row, int field) const noexcept {
+    return RawTagAt(Cell(row, field)) & CutFlag;
 }
 
 qint64 MemTable::AsInteger(qsizetype row, int field) const noexcept {

@@ -20,12 +20,12 @@ struct MemField {
 
 // An in-memory table of rows, filled once by appending and then read by row and column. Values keep
 // SQLite's storage classes (NULL, 64-bit integer, real, text, blob); a blob is held as its size alone, since
-// nothing shows or copies its bytes.
+// nothing shows or copies its bytes. A text may be held cut short of its value, and the table knows which.
 //
 // Storage is compact: each cell is one 8-byte slot (the integer, the real, the blob's size or the address of
-// a text's bytes) and one tag byte (its storage class), row after row in blocks of a fixed number of cells,
-// so the table grows without moving what it holds; the bytes of texts sit in an arena of large blocks, each
-// text behind its 4-byte length. No cell is an object of its own.
+// a text's bytes) and one tag byte (its storage class and whether a text was cut), row after row in blocks of
+// a fixed number of cells, so the table grows without moving what it holds; the bytes of texts sit in an
+// arena of large blocks, each text behind its 4-byte length. No cell is an object of its own.
 class MemTable {
 public:
     MemTable();
@@ -56,7 +56,8 @@ public:
         slot.Float = value;
         Append(StorageClass::Float, slot);
     }
-    void AppendText(std::string_view utf8);
+    // Cut: the text is the start of a longer value.
+    void AppendText(std::string_view utf8, bool cut = false);
     // A blob: the grid shows that a cell holds one and copies nothing of it, so neither its bytes nor its
     // size are kept.
     void AppendBlob() { Append(StorageClass::Blob, Slot{0}); }
@@ -67,6 +68,8 @@ public:
     StorageClass Storage(qsizetype row, int field) const noexcept {
         return static_cast<StorageClass>(TagAt(Cell(row, field)));
     }
+    // True for a text appended as cut: its value was longer than the text held.
+    bool IsCut(qsizetype row, int field) const noexcept;
     bool IsNull(qsizetype row, int field) const noexcept { return Storage(row, field) == StorageClass::Null; }
     // The integer or real as stored; 0 for any other storage class.
     qint64 AsInteger(qsizetype row, int field) const noexcept;
@@ -100,15 +103,21 @@ private:
     const Slot& SlotAt(std::size_t cell) const noexcept {
         return FBlocks[cell >> BlockBits]->Slots[cell & (BlockCells - 1)];
     }
-    std::uint8_t TagAt(std::size_t cell) const noexcept {
+    // A tag byte: the storage class in its low bits, CutFlag set for a text held cut.
+    static constexpr std::uint8_t CutFlag = 0x80;
+    std::uint8_t RawTagAt(std::size_t cell) const noexcept {
         return FBlocks[cell >> BlockBits]->Tags[cell & (BlockCells - 1)];
     }
-    void Append(StorageClass storage, Slot slot) {
+    // The storage class of a cell, as a number.
+    std::uint8_t TagAt(std::size_t cell) const noexcept {
+        return static_cast<std::uint8_t>(RawTagAt(cell) & ~CutFlag);
+    }
+    void Append(StorageClass storage, Slot slot, std::uint8_t flags = 0) {
         if (FFree == 0) AddBlock();
         Block& block = *FBlocks.back();
         const std::size_t at = BlockCells - FFree--;
         block.Slots[at] = slot;
-        block.Tags[at] = static_cast<std::uint8_t>(storage);
+        block.Tags[at] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(storage) | flags);
     }
     void AddBlock();
 

@@ -21,6 +21,7 @@ constexpr qsizetype AskAfterRows = 1000;
 
 const char* const TooManyRecords = "Too many records. Do you want to load them all?";
 const char* const BlobToClipboard = "Can not put blob data to clipboard";
+const char* const CopiedCutText = "The value is longer than %d characters: only its first %d were copied.";
 
 } // namespace
 
@@ -112,6 +113,7 @@ void TDataFrame::miCopyFieldClick() {
         if (!current.isValid() || !data) return;
         const int row = current.row();
         QString text;
+        bool cut = false;
         if (current.column() == 0) {
             text = FModel->RowNumberText(row);
         } else {
@@ -124,8 +126,13 @@ void TDataFrame::miCopyFieldClick() {
                 return;
             } else {
                 text = data->DisplayText(row, field);
+                cut = data->IsCut(row, field);
             }
         }
         QGuiApplication::clipboard()->setText(text);
+        // The grid holds a long text cut short: a copy of it must not pass for the whole value.
+        if (cut)
+            MsgDlgFmt(QString::fromLatin1(CopiedCutText), QString::fromLatin1(CopiedCutText),
+                      {MaxTextFieldSize, MaxTextFieldSize}, mbOK, TMsgDlgType::mtWarning);
     });
 }

@@ -45,8 +45,8 @@ public:
     QTableView* View = nullptr;
 
 public slots:
-    // Copies the focused cell as text: "null" for a NULL, the whole text otherwise; a blob is refused with
-    // a message.
+    // Copies the focused cell as text: "null" for a NULL, the text as held otherwise; a blob is refused with
+    // a message. A text held cut (longer than MaxTextFieldSize) is copied as held, and the user is told.
     void miCopyFieldClick();
 
 private:

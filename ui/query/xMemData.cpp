@@ -30,7 +30,7 @@ void AppendText(MemTable& ds, std::string_view utf8) {
         return;
     }
     const QByteArray cut = CutText(text, MaxTextFieldSize).toUtf8();
-    ds.AppendText(std::string_view(cut.constData(), static_cast<std::size_t>(cut.size())));
+    ds.AppendText(std::string_view(cut.constData(), static_cast<std::size_t>(cut.size())), true);
 }
 
 // Appends the source's current row and posts it.

@@ -401,21 +401,37 @@ void TestResultGrid::showNull() {
     SaveWidgetPicture(&frame, showNull ? "resultgrid_null_on" : "resultgrid_null_off");
 }
 
+// A cell shows the first 255 characters of its value; copying takes the value as held. A value longer than
+// the grid holds is copied as held, and the user is told that the clipboard has only its first 1024
+// characters; a value held whole is copied without a word.
 void TestResultGrid::longTexts() {
     TDataFrame frame;
     OpenGrid(frame, "select replace(hex(zeroblob(300)), '00', 'x') || 'END' as long, "
-                    "replace(hex(zeroblob(2000)), '00', 'y') as longer");
+                    "replace(hex(zeroblob(2000)), '00', 'y') as longer, "
+                    "replace(hex(zeroblob(1024)), '00', 'z') as held");
     const QAbstractItemModel* model = frame.View->model();
     QCOMPARE(Text(model, 0, 1), QString(255, 'x'));
     QCOMPARE(frame.Data()->DisplayText(0, 0), QString(300, 'x') + "END");
+    QStringList told;
+    ModalRunner::Replace runner([&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<TSpTBXDialog*>(&dialog)) told << box->lbMessage->text();
+        return int(mrOk);
+    });
 
     frame.View->setCurrentIndex(model->index(0, 1));
     frame.miCopyField->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString(300, 'x') + "END");
+    QCOMPARE(told, QStringList());
 
     frame.View->setCurrentIndex(model->index(0, 2));
     frame.miCopyField->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString(1024, 'y'));
+    QCOMPARE(told, QStringList{"The value is longer than 1024 characters: only its first 1024 were copied."});
+
+    frame.View->setCurrentIndex(model->index(0, 3));
+    frame.miCopyField->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString(1024, 'z'));
+    QCOMPARE(told.size(), 1);
 }
 
 void TestResultGrid::cellsShowOneLine_data() {

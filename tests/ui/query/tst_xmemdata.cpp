@@ -151,25 +151,34 @@ void TestXMemData::longValues_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("heldChars");
     QTest::addColumn<QString>("lastChars");
+    QTest::addColumn<bool>("cut"); // the value was longer than the text held
     // clang-format off
-    QTest::newRow("1024 characters")         << "select replace(hex(zeroblob(1024)), '00', 'a')"                      << 1024 << "aa";
-    QTest::newRow("2000 characters")         << "select replace(hex(zeroblob(2000)), '00', 'a')"                      << 1024 << "aa";
-    QTest::newRow("2000 two-byte letters")   << "select replace(hex(zeroblob(2000)), '00', 'é')"                      << 1024 << "éé";
-    QTest::newRow("pair on the boundary")    << "select 'x' || replace(hex(zeroblob(600)), '00', char(128512))"       << 1023 << "\U0001F600";
-    QTest::newRow("text in a blob column")   << "create temp table long_text(data blob); insert into long_text values (replace(hex(zeroblob(2000)), '00', 'b')); select data from long_text" << 1024 << "bb";
+    QTest::newRow("1024 characters")         << "select replace(hex(zeroblob(1024)), '00', 'a')"                      << 1024 << "aa"         << false;
+    QTest::newRow("1025 characters")         << "select replace(hex(zeroblob(1025)), '00', 'a')"                      << 1024 << "aa"         << true;
+    QTest::newRow("2000 characters")         << "select replace(hex(zeroblob(2000)), '00', 'a')"                      << 1024 << "aa"         << true;
+    QTest::newRow("600 two-byte letters")    << "select replace(hex(zeroblob(600)), '00', 'é')"                       << 600  << "éé"         << false;
+    QTest::newRow("2000 two-byte letters")   << "select replace(hex(zeroblob(2000)), '00', 'é')"                      << 1024 << "éé"         << true;
+    QTest::newRow("pair on the boundary")    << "select 'x' || replace(hex(zeroblob(600)), '00', char(128512))"       << 1023 << "\U0001F600" << true;
+    QTest::newRow("text in a blob column")   << "create temp table long_text(data blob); insert into long_text values (replace(hex(zeroblob(2000)), '00', 'b')); select data from long_text" << 1024 << "bb" << true;
     // clang-format on
 }
 
+// A text longer than the copy holds is held cut, still a text, and the copy knows it was cut.
 void TestXMemData::longValues() {
     QFETCH(QString, sql);
     QFETCH(int, heldChars);
     QFETCH(QString, lastChars);
-    auto src = Query(sql);
+    QFETCH(bool, cut);
+    auto src = Query(sql + " union all select 'short'");
     MemTable ds;
     CopyDataSet(ds, src.get());
     const QString held = ds.DisplayText(0, 0);
     QCOMPARE(held.size(), heldChars);
     QVERIFY(held.endsWith(lastChars));
+    QCOMPARE(ds.Storage(0, 0), StorageClass::Text);
+    QCOMPARE(ds.IsCut(0, 0), cut);
+    QCOMPARE(ds.Storage(1, 0), StorageClass::Text);
+    QVERIFY(!ds.IsCut(1, 0));
 }
 
 // A table of pictures: the copy holds that each value is a blob, not its bytes, which the grid
