@@ -44,6 +44,9 @@ const QString TreeValue = QStringLiteral("tree");
 
 // Neither the tree nor the page area is ever narrower than this.
 constexpr int MinPanelWidth = 30;
+// The page area keeps at least half of the window's width, or this much where half is more: a narrow
+// window shares its width between the tree and the pages, a wide one lets the tree grow up to there.
+constexpr int UsablePageWidth = 320;
 constexpr int EmptyImageMargin = 8;
 
 // The program's proportional fonts: the nearest installed family to the designed one.
@@ -202,7 +205,11 @@ void TMainForm::FormCreate() {
     connect(pgMain, &QTabWidget::tabCloseRequested, this, [this](int index) { ClosePage(index); });
     connect(pgMain, &QTabWidget::currentChanged, this,
             [this](int index) { AppErrors::Guard([&] { pgMainActiveTabChanging(index); }); });
-    connect(spTree, &QSplitter::splitterMoved, this, [this] { FTreeWidth = spTree->sizes().value(0); });
+    connect(spTree, &QSplitter::splitterMoved, this, [this] {
+        // The user's drag sets the width the tree keeps, within the width the pages leave it.
+        SetTreeWidth(spTree->sizes().value(0));
+        FTreeWidth = TreeWidth();
+    });
     SkinVirtualTrees(this);
     FTreeWidth = FDefaultTreeWidth;
     LoadDesktop();
@@ -330,11 +337,17 @@ int TMainForm::TreeWidth() const {
 
 void TMainForm::SetTreeWidth(int Value) {
     FTreeWidth = Value;
+    ShowTreeWidth();
+}
+
+// The tree gets the width asked for as far as the page area keeps its share; FTreeWidth stays as asked, so a
+// window made narrow and wide again gives it back.
+void TMainForm::ShowTreeWidth() {
     if (!FShown) return;
     const int total = spTree->width() - spTree->handleWidth();
-    const int width = std::clamp(Value, MinPanelWidth, std::max(MinPanelWidth, total - MinPanelWidth));
-    spTree->setSizes({width, total - width});
-    FTreeWidth = spTree->sizes().value(0);
+    const int pages = std::max(MinPanelWidth, std::min(total / 2, UsablePageWidth));
+    const int width = std::clamp(FTreeWidth, MinPanelWidth, std::max(MinPanelWidth, total - pages));
+    if (spTree->sizes().value(0) != width) spTree->setSizes({width, total - width});
 }
 
 // --- desktop ----------------------------------------------------------------------------------------------
@@ -384,7 +397,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (FShown) return;
     FShown = true;
-    SetTreeWidth(FTreeWidth);
+    ShowTreeWidth();
     AppErrors::Guard([&] { FormShow(); });
 }
 
@@ -394,8 +407,8 @@ void TMainForm::FormShow() {
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // A window made narrower than the tree keeps room for the pages.
-    if (FShown && spTree->sizes().value(1) < MinPanelWidth) SetTreeWidth(FTreeWidth);
+    // A narrow window keeps room for the pages; a wider one gives the tree its width back.
+    ShowTreeWidth();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -76,7 +76,8 @@ public:
 
     // The width of the tree panel.
     int TreeWidth() const;
-    // Sets the tree panel's width, kept inside the window so neither the tree nor the pages disappear.
+    // Sets the tree panel's width. The page area keeps at least half of the window's width (up to 320
+    // pixels), so a narrow window shows a narrower tree, and a wider one the width set again.
     void SetTreeWidth(int Value);
 
     // The feedback question has been asked ("ShowQuest").
@@ -109,6 +110,7 @@ protected:
 
 private:
     void FormCreate();
+    void ShowTreeWidth();
     void FormShow();
     void FormClose();
     void CreateMenus();

@@ -122,6 +122,7 @@ private slots:
     void tabsReorderByDragging();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
+    void narrowWindowSharesItsWidth();
     void closeKeepsDesktopAndAsksOnce();
     void lowerCaseDesktopElement();
     void feedbackAnswers_data();
@@ -564,6 +565,43 @@ void TestMainWindow::treeWidthKeptInWindow() {
     QVERIFY2(tree >= 30, qPrintable(QString::number(tree)));
     QVERIFY2(FWindow->pnView->width() >= 30, qPrintable(QString::number(FWindow->pnView->width())));
     QCOMPARE(FWindow->TreeWidth(), tree);
+}
+
+// A window made narrow shares its width: the page area keeps at least half of it, the tree the rest. Grown
+// again, the window gives the tree back the width it had.
+void TestMainWindow::narrowWindowSharesItsWidth() {
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", "[10,10,1000,600]");
+    ini.OpenKey("Desktop\\MainWindow", true);
+    ini.WriteInteger("tree", 448);
+    StartWindow();
+    QCOMPARE(FWindow->pnTree->width(), 448);
+    for (const QSize size : {QSize(500, 350), QSize(250, 180), QSize(1000, 600)}) {
+        FWindow->resize(size);
+        QCOMPARE(FWindow->width(), size.width()); // the height stops at the window's minimum
+        const int tree = FWindow->pnTree->width();
+        const int pages = FWindow->pnView->width();
+        const QString widths = QString("%1: tree %2, pages %3").arg(size.width()).arg(tree).arg(pages);
+        QVERIFY2(tree >= 30, qPrintable(widths));
+        if (size.width() < 1000)
+            QVERIFY2(pages >= tree, qPrintable(widths));
+        else
+            QCOMPARE(tree, 448);
+        QCOMPARE(FWindow->TreeWidth(), tree);
+    }
+
+    // Dragged as far right as it goes, the tree stops where the pages keep their share, and keeps that width.
+    QSplitterHandle* handle = FWindow->spTree->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(500, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(500, 0));
+    const int dragged = FWindow->pnTree->width();
+    QVERIFY2(dragged > 448, qPrintable(QString::number(dragged)));
+    QVERIFY2(FWindow->pnView->width() >= 320, qPrintable(QString::number(FWindow->pnView->width())));
+    FWindow->resize(1400, 600);
+    QCOMPARE(FWindow->pnTree->width(), dragged);
 }
 
 // The first close asks the feedback question and writes placement, tree width and "ShowQuest"; a new
