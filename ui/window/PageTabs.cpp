@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStyleOptionTab>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -113,14 +114,37 @@ TPageTabBar::TPageTabBar(QWidget* parent) : QTabBar(parent) {
     });
 }
 
-QSize TPageTabBar::tabSizeHint(int index) const {
-    // Room for the bold caption of the active tab, so a tab keeps its size when it becomes active.
-    QSize size = QTabBar::tabSizeHint(index);
+QFont TPageTabBar::CaptionFont() const {
     QFont bold = font();
     bold.setBold(true);
-    const QString text = tabText(index);
-    const int extra = QFontMetrics(bold).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
-    return size + QSize(std::max(0, extra), 0);
+    return bold;
+}
+
+QString TPageTabBar::ShownCaption(int Index) const {
+    const QFontMetrics metrics(CaptionFont());
+    return metrics.elidedText(tabText(Index), Qt::ElideMiddle, MaxCaptionChars * metrics.averageCharWidth());
+}
+
+QSize TPageTabBar::tabSizeHint(int index) const {
+    // Room for the shown caption in bold, so a tab keeps its size when it becomes active; the bar measured
+    // the whole caption in the normal font.
+    const QSize size = QTabBar::tabSizeHint(index);
+    const int shown = QFontMetrics(CaptionFont()).horizontalAdvance(ShownCaption(index));
+    const int measured = fontMetrics().horizontalAdvance(tabText(index));
+    return QSize(size.width() - measured + shown, size.height());
+}
+
+bool TPageTabBar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A cut caption shows whole as the tab's tool tip, unless the tab has a tool tip of its own.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabAt(help->pos());
+        if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != tabText(index)) {
+            QToolTip::showText(help->globalPos(), tabText(index), this, tabRect(index));
+            return true;
+        }
+    }
+    return QTabBar::event(event);
 }
 
 void TPageTabBar::paintEvent(QPaintEvent*) {
@@ -162,6 +186,7 @@ void TPageTabBar::TabDrawItem(QPainter& Canvas, int Index) {
     initStyleOption(&option, Index);
     option.state &= ~QStyle::State_HasFocus;
     option.palette.setColor(QPalette::WindowText, checked ? QColor(Qt::black) : InactiveCaptionColor);
+    option.text = ShownCaption(Index);
     QFont caption = font();
     caption.setBold(checked);
     Canvas.setFont(caption);

@@ -60,15 +60,27 @@ private:
 // bottom colour, both darkened on the active and on the hovered tab, a light blue outline open at the
 // bottom, and a gold line along the top of the active tab. The active caption is bold and black, the others
 // normal and dark grey. Tabs have close buttons and are reordered by dragging.
+//
+// A caption wider than MaxCaptionChars average characters is shown cut in its middle, so its start and its
+// end (a file's or a table's name) stay in sight; the whole caption is then the tab's tool tip. The tab's
+// text itself stays whole.
 class TPageTabBar : public QTabBar {
     Q_OBJECT
 public:
+    // Most captions show whole ("SQL Editor: " and a short path, a table's name), and the tabs of two cut
+    // ones still fit side by side in the page area of the window's default size.
+    static constexpr int MaxCaptionChars = 40;
+
     explicit TPageTabBar(QWidget* parent = nullptr);
+
+    // The caption the tab shows: its text, cut in the middle where it is too wide.
+    QString ShownCaption(int Index) const;
 
     // The tab under the mouse, -1 for none.
     int HotIndex() const { return FHotIndex; }
 
 protected:
+    bool event(QEvent* event) override;
     QSize tabSizeHint(int index) const override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -78,6 +90,8 @@ protected:
 
 private:
     void TabDrawItem(QPainter& Canvas, int Index);
+    // The active caption's font, in which a tab is measured whether active or not.
+    QFont CaptionFont() const;
     void SetHotIndex(int Index);
 
     int FHotIndex = -1;
