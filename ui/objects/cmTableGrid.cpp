@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -65,6 +66,10 @@ TDataGrid::TDataGrid(TTableGridModel* Model, QWidget* Parent) : VerticalGridView
     viewport()->setAttribute(Qt::WA_Hover);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int Column, int, int) {
+        // The user's width stays as set.
+        if (!FSizing && Column < int(FFittedWidths.size())) FFittedWidths[size_t(Column)] = -1;
+    });
     AddColumn(ctInteger, QStringLiteral("NN"));
 }
 
@@ -76,6 +81,34 @@ TDataColumn& TDataGrid::AddColumn(TColumnType ColumnType, const QString& Caption
                                              index == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
     if (ColumnType == ctBoolean) setItemDelegateForColumn(index, new BooleanCellDelegate(this));
     return column;
+}
+
+void TDataGrid::FitColumns() {
+    {
+        const QScopedValueRollback<bool> sizing(FSizing, true);
+        AutoFitColumns(this);
+    }
+    FFittedWidths.clear();
+    for (int column = 0; column < FModel->columnCount(); ++column)
+        FFittedWidths.push_back(columnWidth(column));
+    CapFittedColumns();
+}
+
+void TDataGrid::CapFittedColumns() {
+    const int widest = width() / 2;
+    if (widest <= 0) return;
+    const QScopedValueRollback<bool> sizing(FSizing, true);
+    for (int column = 1; column < int(FFittedWidths.size()); ++column) {
+        const int fitted = FFittedWidths[size_t(column)];
+        if (fitted < 0) continue;
+        const int cap = std::max(widest, MinimumColumnWidth(horizontalHeader(), column));
+        if (columnWidth(column) != std::min(fitted, cap)) setColumnWidth(column, std::min(fitted, cap));
+    }
+}
+
+void TDataGrid::resizeEvent(QResizeEvent* Event) {
+    VerticalGridView::resizeEvent(Event);
+    CapFittedColumns();
 }
 
 QModelIndex TDataGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
@@ -119,6 +152,6 @@ void TCommonTableGridFrame::ClearRows() {
 
 void TCommonTableGridFrame::ShowRows(int Count, bool FocusFirst) {
     View->Model()->SetRowCount(Count);
-    AutoFitColumns(View);
+    View->FitColumns();
     if (FocusFirst && Count > 0) View->setCurrentIndex(View->Model()->index(0, 1));
 }

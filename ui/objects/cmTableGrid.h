@@ -15,6 +15,10 @@
 // resized, moved nor focused, then the page's columns; vertical grid lines only; rows selected over their
 // full width while the focus moves from cell to cell. Boolean cells show a check box in the current skin,
 // centred, which only displays.
+//
+// Columns are fitted to their contents, but none is made wider than half the grid (or its caption, where
+// that is wider): a long name leaves the columns after it in view. A column cut so follows the grid's width
+// until the user resizes it.
 class TDataGrid : public VerticalGridView {
     Q_OBJECT
 public:
@@ -23,13 +27,23 @@ public:
     TTableGridModel* Model() const { return FModel; }
     // Appends a resizable column; "NN" is the first one added.
     TDataColumn& AddColumn(TColumnType ColumnType, const QString& Caption);
+    // Fits every column to its contents and the grid's width.
+    void FitColumns();
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Gives each fitted column its contents' width, at most half the grid's width.
+    void CapFittedColumns();
+
     TTableGridModel* FModel;
+    // The width of each column's contents at the last fit; -1 for a column the user has resized since.
+    std::vector<int> FFittedWidths;
+    // The grid itself is setting column widths.
+    bool FSizing = false;
 };
 
 // The base of the schema grid pages: a grid of the page's list, one row per record.

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 
 using namespace ObjectPageTest;
 
@@ -67,6 +68,7 @@ private slots:
     void schemaGrids_data();
     void schemaGrids();
     void gridLayout();
+    void wideColumnKeepsTheFirstColumnsInView();
     void triggerTexts();
     void triggerEnumerationTexts();
     void emptyLists_data();
@@ -183,6 +185,41 @@ void TestTablePages::gridLayout() {
     QCOMPARE(grid->View->currentIndex(), model->index(2, 2));
     QCOMPARE(grid->View->selectionModel()->selectedRows(), QModelIndexList{model->index(2, 0)});
     SaveWidgetPicture(grid, "tablepages_columns_focus");
+}
+
+// A column whose contents are wider than the grid is fitted no wider than half the grid, so the page opens
+// with its first columns in view: the row numbers, the name and the type.
+void TestTablePages::wideColumnKeepsTheFirstColumnsInView() {
+    const QString name = QString(296, 'c') + "_end";
+    const QByteArray sql = "create table wide (\"" + name.toUtf8() + "\" integer not null, short text);";
+    const auto server = FFixture->AddServer("wide.db3", sql.constData(), "testsqlite");
+    auto* grid = SubPage<TCommonTableGridFrame>(
+        FFixture->Open(Fixture::Child(server, "table", "wide"), FFixture->Level("table")), "Columns");
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible());
+    QTest::qWait(0);
+    SaveWidgetPicture(grid, "tablepages_wide_column");
+    const QTableView* view = grid->View;
+    const QAbstractItemModel* model = view->model();
+    QCOMPARE(Headers(model).mid(0, 3), (QStringList{"NN", "Name", "Type"}));
+    QCOMPARE(model->index(0, 1).data().toString(), name);
+    QCOMPARE(view->currentIndex(), model->index(0, 1));
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    const int shown = view->viewport()->width();
+    QVERIFY2(view->columnViewportPosition(2) + view->columnWidth(2) <= shown,
+             qPrintable(QString("%1 + %2 > %3")
+                            .arg(view->columnViewportPosition(2))
+                            .arg(view->columnWidth(2))
+                            .arg(shown)));
+
+    // Cut short, the column follows the grid's width, until the user gives it a width of his own.
+    const int cut = view->columnWidth(1);
+    FFixture->Window().resize(1400, 560);
+    QTRY_VERIFY(view->columnWidth(1) > cut);
+    grid->View->horizontalHeader()->resizeSection(1, 150);
+    FFixture->Window().resize(900, 560);
+    QTRY_COMPARE(view->viewport()->width(), shown);
+    QCOMPARE(view->columnWidth(1), 150);
 }
 
 // The editor below the trigger grid shows the focused trigger's text. Focusing another cell of the row
