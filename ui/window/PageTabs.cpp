@@ -1,5 +1,6 @@
 #include "ui/window/PageTabs.h"
 
+#include "foundation/CellText.h"
 #include "ui/window/cmFrame.h"
 
 #include <QApplication>
@@ -122,16 +123,17 @@ QFont TPageTabBar::CaptionFont() const {
 
 QString TPageTabBar::ShownCaption(int Index) const {
     const QFontMetrics metrics(CaptionFont());
-    return metrics.elidedText(tabText(Index), Qt::ElideMiddle, MaxCaptionChars * metrics.averageCharWidth());
+    return metrics.elidedText(OneLineText(tabText(Index)), Qt::ElideMiddle,
+                              MaxCaptionChars * metrics.averageCharWidth());
 }
 
 QSize TPageTabBar::tabSizeHint(int index) const {
     // Room for the shown caption in bold, so a tab keeps its size when it becomes active; the bar measured
-    // the whole caption in the normal font.
+    // the whole caption, of as many lines as it has, in the normal font.
     const QSize size = QTabBar::tabSizeHint(index);
-    const int shown = QFontMetrics(CaptionFont()).horizontalAdvance(ShownCaption(index));
-    const int measured = fontMetrics().horizontalAdvance(tabText(index));
-    return QSize(size.width() - measured + shown, size.height());
+    const QSize shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index));
+    const QSize measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index));
+    return size - measured + shown;
 }
 
 bool TPageTabBar::event(QEvent* event) {

@@ -61,9 +61,9 @@ private:
 // bottom, and a gold line along the top of the active tab. The active caption is bold and black, the others
 // normal and dark grey. Tabs have close buttons and are reordered by dragging.
 //
-// A caption wider than MaxCaptionChars average characters is shown cut in its middle, so its start and its
-// end (a file's or a table's name) stay in sight; the whole caption is then the tab's tool tip. The tab's
-// text itself stays whole.
+// A caption shows on one line, line breaks marked; one wider than MaxCaptionChars average characters is
+// shown cut in its middle, so its start and its end (a file's or a table's name) stay in sight. The whole
+// caption is then the tab's tool tip; the tab's text itself stays whole.
 class TPageTabBar : public QTabBar {
     Q_OBJECT
 public:
@@ -73,7 +73,7 @@ public:
 
     explicit TPageTabBar(QWidget* parent = nullptr);
 
-    // The caption the tab shows: its text, cut in the middle where it is too wide.
+    // The caption the tab shows: its text on one line, cut in the middle where it is too wide.
     QString ShownCaption(int Index) const;
 
     // The tab under the mouse, -1 for none.

@@ -542,46 +542,50 @@ void TestMainWindow::tabsReorderByDragging() {
 
 // A caption too long for a tab is cut in its middle, so its start and its end (the file or table name) show,
 // and the whole caption is the tab's tool tip; the page keeps its whole caption, and every tab stays in
-// sight. A caption that fits shows whole, without a tool tip.
+// sight. A caption of several lines shows on one line, breaks marked. A caption that fits shows whole,
+// without a tool tip.
 void TestMainWindow::longTabCaptionsAreCut() {
     const QString table = QString(994, 'n') + "_table";
     const QString folder = FConfig->path() + "/" + QString("a_folder_deep_down/").repeated(12);
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray sql = "create table \"" + table.toUtf8() + "\" (x); create table \"my table\" (y);";
+    const QByteArray sql = "create table \"" + table.toUtf8() +
+                           "\" (x); create table \"line\ntwo\" (y); create table \"my table\" (z);";
     const QString path = MakeSqliteFile(folder + "sample.db3", sql.constData());
     FProject->AddDatabase(path);
     BuildItems();
     FWindow = TMainForm::Create<TFileMainForm>();
-    FWindow->resize(1000, 600);
+    FWindow->resize(1200, 600);
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
     Publish(Request("TestPage", Table(0, table)));
     Publish(Request("TestPage", Server(0)));
+    Publish(Request("TestPage", Table(0, "line\ntwo")));
     Publish(Request("TestPage", Table(0, "my table")));
     TPageTabBar* bar = FWindow->pgMain->PageTabBar();
     SaveWidgetPicture(FWindow.get(), "mainwindow_long_captions");
 
-    const QStringList whole{table, path, "my table"};
+    const QStringList whole{table, path, "line\ntwo", "my table"};
     QStringList shown;
     TextRecorder recorder(bar->size());
     bar->render(&recorder);
     for (const RecordedText& text : recorder.Texts())
         shown << text.Text;
-    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.size(), 4);
     const QString ellipsis(QChar(u'\u2026'));
     QVERIFY2(shown[0].startsWith("nnn") && shown[0].endsWith("_table") && shown[0].contains(ellipsis),
              qPrintable(shown[0]));
     QVERIFY2(shown[1].startsWith(path.left(4)) && shown[1].endsWith("/sample.db3") &&
                  shown[1].contains(ellipsis),
              qPrintable(shown[1]));
-    QCOMPARE(shown[2], QString("my table"));
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(shown[2], "line" + QString(QChar(u'\u21B5')) + "two");
+    QCOMPARE(shown[3], QString("my table"));
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(FWindow->pgMain->Item(i)->Frame->Caption(), whole[i]);
         QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(QString::number(i)));
         const QPoint on = bar->tabRect(i).center();
         QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
         QCoreApplication::sendEvent(bar, &help);
-        if (i < 2)
+        if (i < 3)
             QTRY_COMPARE(QToolTip::text(), whole[i]);
         else
             QTRY_VERIFY(QToolTip::text().isEmpty());
