@@ -101,8 +101,8 @@ void TDataGrid::CapFittedColumns() {
     for (int column = 1; column < int(FFittedWidths.size()); ++column) {
         const int fitted = FFittedWidths[size_t(column)];
         if (fitted < 0) continue;
-        const int cap = std::max(widest, MinimumColumnWidth(horizontalHeader(), column));
-        if (columnWidth(column) != std::min(fitted, cap)) setColumnWidth(column, std::min(fitted, cap));
+        const int shown = std::min(fitted, std::max(widest, MinimumColumnWidth(horizontalHeader(), column)));
+        if (columnWidth(column) != shown) setColumnWidth(column, shown);
     }
 }
 
