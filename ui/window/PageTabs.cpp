@@ -50,6 +50,25 @@ const QColor OutlineColor(0xA6, 0xCA, 0xF0);
 const QColor ActiveLineColor(0xE4, 0xAF, 0x0F);
 const QColor InactiveCaptionColor(50, 50, 50);
 constexpr double TabDarkening = 0.9;
+// A tool tip holds a long caption in lines of at most this many characters, so all of it fits on the screen.
+constexpr int ToolTipLineChars = 80;
+
+// Text with a line break put in wherever a line would grow past Width characters (a pair of surrogates kept
+// whole); its own line breaks stay.
+QString BrokenIntoLines(const QString& Text, int Width) {
+    QString lines;
+    lines.reserve(Text.size() + Text.size() / Width);
+    int column = 0;
+    for (const QChar c : Text) {
+        if (column >= Width && c != u'\n' && !c.isLowSurrogate()) {
+            lines += u'\n';
+            column = 0;
+        }
+        lines += c;
+        column = c == u'\n' ? 0 : column + 1;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -142,7 +161,8 @@ bool TPageTabBar::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = tabAt(help->pos());
         if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != tabText(index)) {
-            QToolTip::showText(help->globalPos(), tabText(index), this, tabRect(index));
+            QToolTip::showText(help->globalPos(), BrokenIntoLines(tabText(index), ToolTipLineChars), this,
+                               tabRect(index));
             return true;
         }
     }

@@ -63,7 +63,8 @@ private:
 //
 // A caption shows on one line, line breaks marked; one wider than MaxCaptionChars average characters is
 // shown cut in its middle, so its start and its end (a file's or a table's name) stay in sight. The whole
-// caption is then the tab's tool tip; the tab's text itself stays whole.
+// caption is then the tab's tool tip, in lines short enough for the screen; the tab's text itself stays
+// whole.
 class TPageTabBar : public QTabBar {
     Q_OBJECT
 public:

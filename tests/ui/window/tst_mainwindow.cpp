@@ -541,9 +541,9 @@ void TestMainWindow::tabsReorderByDragging() {
 }
 
 // A caption too long for a tab is cut in its middle, so its start and its end (the file or table name) show,
-// and the whole caption is the tab's tool tip; the page keeps its whole caption, and every tab stays in
-// sight. A caption of several lines shows on one line, breaks marked. A caption that fits shows whole,
-// without a tool tip.
+// and the whole caption is the tab's tool tip, in lines of at most 80 characters; the page keeps its whole
+// caption, and every tab stays in sight. A caption of several lines shows on one line, breaks marked. A
+// caption that fits shows whole, without a tool tip.
 void TestMainWindow::longTabCaptionsAreCut() {
     const QString table = QString(994, 'n') + "_table";
     const QString folder = FConfig->path() + "/" + QString("a_folder_deep_down/").repeated(12);
@@ -585,10 +585,16 @@ void TestMainWindow::longTabCaptionsAreCut() {
         const QPoint on = bar->tabRect(i).center();
         QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
         QCoreApplication::sendEvent(bar, &help);
-        if (i < 3)
-            QTRY_COMPARE(QToolTip::text(), whole[i]);
-        else
+        if (i < 3) {
+            // All of it, in lines short enough for the screen.
+            QTRY_VERIFY(!QToolTip::text().isEmpty());
+            const QString tip = QToolTip::text();
+            QCOMPARE(QString(tip).remove('\n'), QString(whole[i]).remove('\n'));
+            for (const QString& line : tip.split('\n'))
+                QVERIFY2(line.size() <= 80, qPrintable(line));
+        } else {
             QTRY_VERIFY(QToolTip::text().isEmpty());
+        }
         QToolTip::hideText();
     }
 }
