@@ -19,11 +19,12 @@ struct MemField {
 };
 
 // An in-memory table of rows, filled once by appending and then read by row and column. Values keep
-// SQLite's storage classes (NULL, 64-bit integer, real, text, blob); a blob is held as its size alone, since
-// nothing shows or copies its bytes. A text may be held cut short of its value, and the table knows which.
+// SQLite's storage classes (NULL, 64-bit integer, real, text, blob); a blob is held as its storage class
+// alone, since nothing shows or copies it. A text may be held cut short of its value, and the table knows
+// which.
 //
-// Storage is compact: each cell is one 8-byte slot (the integer, the real, the blob's size or the address of
-// a text's bytes) and one tag byte (its storage class and whether a text was cut), row after row in blocks of
+// Storage is compact: each cell is one 8-byte slot (the integer, the real or the address of a text's
+// bytes) and one tag byte (its storage class and whether a text was cut), row after row in blocks of
 // a fixed number of cells, so the table grows without moving what it holds; the bytes of texts sit in an
 // arena of large blocks, each text behind its 4-byte length. No cell is an object of its own.
 class MemTable {

@@ -23,7 +23,7 @@ constexpr int MaxTextFieldSize = 1024;
 
 // Fills Ds with the fields of Src and its rows from the current one to the end, in order, keeping each
 // value's storage class; texts are cut to MaxTextFieldSize characters (and marked as cut, MemTable::IsCut),
-// and a blob is held as its size.
+// and a blob is held as its storage class alone.
 // Nothing happens without a source; a source that is not open or has no fields leaves Ds as it was.
 // A failure of the source (other than a stop asked for through ProgressEvent) reaches the caller.
 void CopyDataSet(MemTable& Ds, SqliteDataSet* Src, const TCopyProgressEvent& ProgressEvent = {});
