@@ -161,7 +161,7 @@ std::size_t ReadThroughGrid(TSQLiteDBConnectProperties& conn, Sum& sum) {
     auto table = std::make_unique<MemTable>();
     CopyDataSet(*table, rows.get());
     rows.reset();
-    TDataGridModel model;
+    ResultGridModel model;
     model.Reset(std::move(table), 0);
     const int rowCount = model.rowCount();
     const int columnCount = model.columnCount();

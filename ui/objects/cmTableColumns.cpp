@@ -1,7 +1,7 @@
 #include "ui/objects/cmTableColumns.h"
 
 // clang-format off
-const std::array<TGridColumn<TDBColumn>, 7> ColumnTable = {{
+const std::array<GridColumn<TDBColumn>, 7> ColumnTable = {{
     {ctString,  "Name",     [](const TDBColumn& column) { return column.Field; }},
     {ctString,  "Origin",   [](const TDBColumn& column) { return column.Origin; }},
     {ctString,  "Type",     [](const TDBColumn& column) { return column.Datatype; }},
@@ -14,8 +14,8 @@ const std::array<TGridColumn<TDBColumn>, 7> ColumnTable = {{
 
 namespace {
 
-std::vector<TGridColumn<TDBColumn>> MaskedColumns(std::uint8_t mask) {
-    std::vector<TGridColumn<TDBColumn>> columns;
+std::vector<GridColumn<TDBColumn>> MaskedColumns(std::uint8_t mask) {
+    std::vector<GridColumn<TDBColumn>> columns;
     for (int tag = 1; tag <= int(ColumnTable.size()); ++tag)
         if (mask & (1u << tag)) columns.push_back(ColumnTable[size_t(tag - 1)]);
     return columns;
@@ -24,7 +24,7 @@ std::vector<TGridColumn<TDBColumn>> MaskedColumns(std::uint8_t mask) {
 } // namespace
 
 TCommonTableColumnsFrame::TCommonTableColumnsFrame(QWidget* AOwner, std::uint8_t ColumnMask)
-    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetColumns, MaskedColumns(ColumnMask)),
+    : SchemaGridFrame(AOwner, &TDBConnectProperties::GetColumns, MaskedColumns(ColumnMask)),
       FColumnMask(ColumnMask) {}
 
 TCommonTableColumnsFrame::~TCommonTableColumnsFrame() = default;

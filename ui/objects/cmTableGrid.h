@@ -4,7 +4,7 @@
 #include "ui/dialogs/RedrawLock.h"
 #include "ui/objects/TableGridModel.h"
 #include "ui/objects/cmTableFrame.h"
-#include "ui/query/GridLook.h"
+#include "ui/query/VerticalGridView.h"
 
 #include <memory>
 #include <span>
@@ -68,7 +68,7 @@ protected:
 };
 
 // One column of a schema page after "NN": its kind, its caption and the text it shows for a record.
-template <class TRecord> struct TGridColumn {
+template <class TRecord> struct GridColumn {
     TColumnType ColumnType;
     const char* Caption;
     QString (*Text)(const TRecord& Record);
@@ -77,10 +77,10 @@ template <class TRecord> struct TGridColumn {
 // A schema page described by what it shows: the connection's list for the page's table (fetch), and a
 // table of columns, each giving the text of a record. The page's grid gets those columns when it is made
 // and a row per record of the list at each DoRefresh.
-template <class TList> class TSchemaGridFrame : public TCommonTableGridFrame {
+template <class TList> class SchemaGridFrame : public TCommonTableGridFrame {
 public:
     using TRecord = std::remove_pointer_t<decltype(std::declval<const TList&>().GetItem(0))>;
-    using TColumn = TGridColumn<TRecord>;
+    using TColumn = GridColumn<TRecord>;
     using TFetch = std::unique_ptr<TList> (TDBConnectProperties::*)(const QString& Table);
 
     // Replaces the page's list by a new one from the connection and shows it, the grid kept from repainting
@@ -96,7 +96,7 @@ public:
 
 protected:
     // focusFirst: whether a load focuses the first row.
-    TSchemaGridFrame(QWidget* AOwner, TFetch fetch, std::span<const TColumn> columns, bool focusFirst = true)
+    SchemaGridFrame(QWidget* AOwner, TFetch fetch, std::span<const TColumn> columns, bool focusFirst = true)
         : TCommonTableGridFrame(AOwner), FFetch(fetch), FColumns(columns.begin(), columns.end()),
           FFocusFirst(focusFirst) {
         CreateColumns();

@@ -3,7 +3,7 @@
 namespace {
 
 // clang-format off
-const TGridColumn<TDBForeignKey> ForeignKeyColumns[] = {
+const GridColumn<TDBForeignKey> ForeignKeyColumns[] = {
     {ctString, "Columns",         [](const TDBForeignKey& key) { return key.Columns; }},
     {ctString, "Foreign table",   [](const TDBForeignKey& key) { return key.ForeignTable; }},
     {ctString, "Foreign columns", [](const TDBForeignKey& key) { return key.ForeignColumns; }},
@@ -15,6 +15,6 @@ const TGridColumn<TDBForeignKey> ForeignKeyColumns[] = {
 } // namespace
 
 TTableForeignKeysFrame::TTableForeignKeysFrame(QWidget* AOwner)
-    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetForeignKeys, ForeignKeyColumns) {}
+    : SchemaGridFrame(AOwner, &TDBConnectProperties::GetForeignKeys, ForeignKeyColumns) {}
 
 TTableForeignKeysFrame::~TTableForeignKeysFrame() = default;

@@ -12,7 +12,7 @@ QString JoinIndexColumns(const TDBIndex& Index) {
 namespace {
 
 // clang-format off
-const TGridColumn<TDBIndex> IndexColumns[] = {
+const GridColumn<TDBIndex> IndexColumns[] = {
     {ctString,  "Name",    [](const TDBIndex& index) { return index.Name; }},
     {ctString,  "Columns", JoinIndexColumns},
     {ctBoolean, "Unique",  [](const TDBIndex& index) { return BoolText(index.IsUnique); }},
@@ -22,6 +22,6 @@ const TGridColumn<TDBIndex> IndexColumns[] = {
 } // namespace
 
 TTableIndexesFrame::TTableIndexesFrame(QWidget* AOwner)
-    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetIndexes, IndexColumns, false) {}
+    : SchemaGridFrame(AOwner, &TDBConnectProperties::GetIndexes, IndexColumns, false) {}
 
 TTableIndexesFrame::~TTableIndexesFrame() = default;

@@ -4,7 +4,7 @@
 
 // The indexes of a table ("TableIndexes"): Name, Columns (the index's columns joined by ","), Unique. The
 // grid starts without a focused row.
-class TTableIndexesFrame final : public TSchemaGridFrame<TDBIndexList> {
+class TTableIndexesFrame final : public SchemaGridFrame<TDBIndexList> {
     Q_OBJECT
 public:
     explicit TTableIndexesFrame(QWidget* AOwner);

@@ -18,7 +18,7 @@ template <std::size_t N> QString EnumText(const char* const (&texts)[N], int val
 }
 
 // clang-format off
-const TGridColumn<TDBTrigger> TriggerColumns[] = {
+const GridColumn<TDBTrigger> TriggerColumns[] = {
     {ctString,  "Name",         [](const TDBTrigger& trigger) { return trigger.Name; }},
     {ctString,  "Event",        [](const TDBTrigger& trigger) { return TriggerEventText(trigger.Event); }},
     {ctString,  "Type",         [](const TDBTrigger& trigger) { return TriggerTypeText(trigger.TriggerType); }},
@@ -39,7 +39,7 @@ QString TriggerTypeText(TDBTriggerType Type) {
 }
 
 TTableTriggersFrame::TTableTriggersFrame(QWidget* AOwner)
-    : TSchemaGridFrame(AOwner, &TDBConnectProperties::GetTriggers, TriggerColumns),
+    : SchemaGridFrame(AOwner, &TDBConnectProperties::GetTriggers, TriggerColumns),
       sp1(new QSplitter(Qt::Vertical, this)), Editor(new TSQLEditorFrame) {
     sp1->setObjectName(QStringLiteral("sp1"));
     sp1->setHandleWidth(5);
@@ -64,7 +64,7 @@ void TTableTriggersFrame::Init() {
 void TTableTriggersFrame::DoRefresh() {
     // The load focuses the first row, whose text then shows even when it was shown before.
     FLastNode = -1;
-    TSchemaGridFrame::DoRefresh();
+    SchemaGridFrame::DoRefresh();
 }
 
 void TTableTriggersFrame::ViewFocusChanged(const QModelIndex& Current) {

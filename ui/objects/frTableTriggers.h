@@ -8,7 +8,7 @@ class TSQLEditorFrame;
 // The triggers of a table ("TableTriggers"): Name, Event, Type, For each row; below the grid, behind a
 // splitter, the SQL text of the focused trigger in an editable editor (what is typed there is kept only
 // until another trigger is focused).
-class TTableTriggersFrame final : public TSchemaGridFrame<TDBTriggerList> {
+class TTableTriggersFrame final : public SchemaGridFrame<TDBTriggerList> {
     Q_OBJECT
 public:
     explicit TTableTriggersFrame(QWidget* AOwner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/query/GridLook.h"
+#include "ui/query/VerticalGridView.h"
 
 #include <functional>
 

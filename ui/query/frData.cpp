@@ -35,7 +35,7 @@ TDataFrame::TDataFrame(QWidget* AOwner) : QWidget(AOwner) {
     // A load that stopped at the question holds AskAfterRows + 1 rows: the columns fit all of them.
     auto* view = new ResultGridView(this, int(AskAfterRows) + 1);
     View = view;
-    FModel = new TDataGridModel(this);
+    FModel = new ResultGridModel(this);
     view->setModel(FModel);
     view->OnCopy = [this] { miCopyFieldClick(); };
     view->addAction(miCopyField);

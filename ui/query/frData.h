@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/query/DataGridModel.h"
+#include "ui/query/ResultGridModel.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -53,5 +53,5 @@ private:
     // The copy's progress: asks the 1000-row question once per load, when the 1001st row is in.
     static void LoadProgress(qsizetype RecNo, bool& Cancel);
 
-    TDataGridModel* FModel = nullptr;
+    ResultGridModel* FModel = nullptr;
 };

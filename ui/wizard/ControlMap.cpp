@@ -13,16 +13,16 @@ namespace {
 
 // One line of a control map: the job's property and the page's controls bound to it, in the order listed.
 // A name that no control bears keeps its place as null, so the controls after it keep their positions.
-struct TBinding {
+struct Binding {
     QMetaProperty Property;
     TTypeKind Kind = tkAny;
     QList<QObject*> Controls;
 };
 
-TBinding Bind(const QObject& Frame, const TCustomProperties& Properties, const QString& Line) {
+Binding Bind(const QObject& Frame, const TCustomProperties& Properties, const QString& Line) {
     const qsizetype equals = Line.indexOf(u'=');
     const QString name = Line.left(equals).trimmed();
-    TBinding binding;
+    Binding binding;
     binding.Property = FindProperty(&Properties, name);
     if (!binding.Property.isValid()) throw Exception(QStringLiteral("Unknown property: ") + name);
     binding.Kind = PropertyKind(binding.Property);
@@ -106,7 +106,7 @@ void StoreElement(TCustomProperties& Properties, const QMetaProperty& Property, 
 
 constexpr int MaxSetControls = 32;
 
-void LoadBinding(const TBinding& Binding, const TCustomProperties& Properties) {
+void LoadBinding(const Binding& Binding, const TCustomProperties& Properties) {
     const QVariant value = Binding.Property.read(&Properties);
     const QList<QObject*>& controls = Binding.Controls;
     for (int n = 0; n < controls.size(); ++n) {
@@ -139,7 +139,7 @@ bool ReadsOne(const QObject* Control, TTypeKind Kind) {
     return Control && ReadValue(Control, Kind).toInt() == 1;
 }
 
-void SaveBinding(const TBinding& Binding, TCustomProperties& Properties) {
+void SaveBinding(const Binding& Binding, TCustomProperties& Properties) {
     const QList<QObject*>& controls = Binding.Controls;
     // Nothing to read when no listed control exists.
     const auto found =

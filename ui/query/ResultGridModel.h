@@ -14,11 +14,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDataOptions)
 
 // The result grid's model over an in-memory copy of a dataset: column 0 is the row number "NN" (the row's
 // number from 1 plus the offset), then one column per field. Texts show at most 255 characters.
-class TDataGridModel : public QAbstractTableModel {
+class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TDataGridModel(QObject* parent = nullptr);
-    ~TDataGridModel() override;
+    explicit ResultGridModel(QObject* parent = nullptr);
+    ~ResultGridModel() override;
 
     // Shows a new copy, whole; null shows no columns at all. A copy that is not open shows only "NN".
     void Reset(std::unique_ptr<MemTable> Data, qint64 Offset);

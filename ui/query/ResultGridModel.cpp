@@ -1,4 +1,4 @@
-#include "ui/query/DataGridModel.h"
+#include "ui/query/ResultGridModel.h"
 
 #include "foundation/CellText.h"
 #include "ui/query/GridLook.h"
@@ -14,18 +14,18 @@ constexpr QRgb NullTextColour = qRgb(128, 128, 128);
 
 } // namespace
 
-TDataGridModel::TDataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-TDataGridModel::~TDataGridModel() = default;
+ResultGridModel::~ResultGridModel() = default;
 
-void TDataGridModel::Reset(std::unique_ptr<MemTable> Data, qint64 Offset) {
+void ResultGridModel::Reset(std::unique_ptr<MemTable> Data, qint64 Offset) {
     beginResetModel();
     FData = std::move(Data);
     FOffset = Offset;
     endResetModel();
 }
 
-void TDataGridModel::SetOptions(TDataOptions Value) {
+void ResultGridModel::SetOptions(TDataOptions Value) {
     if (FOptions == Value) return;
     FOptions = Value;
     if (rowCount() > 0 && columnCount() > 1)
@@ -33,11 +33,11 @@ void TDataGridModel::SetOptions(TDataOptions Value) {
                          {Qt::DisplayRole, Qt::ForegroundRole});
 }
 
-QString TDataGridModel::RowNumberText(int row) const {
+QString ResultGridModel::RowNumberText(int row) const {
     return QString::number(qint64(row) + 1 + FOffset);
 }
 
-QModelIndex TDataGridModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex ResultGridModel::index(int row, int column, const QModelIndex& parent) const {
     // The base asks rowCount and columnCount through virtual calls for every cell a view reads.
     if (parent.isValid() || !FData || row < 0 || column < 0 || row >= FData->RecordCount() ||
         column > FData->FieldCount())
@@ -45,17 +45,17 @@ QModelIndex TDataGridModel::index(int row, int column, const QModelIndex& parent
     return createIndex(row, column);
 }
 
-int TDataGridModel::rowCount(const QModelIndex& parent) const {
+int ResultGridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !FData) return 0;
     return static_cast<int>(qMin<qsizetype>(FData->RecordCount(), std::numeric_limits<int>::max()));
 }
 
-int TDataGridModel::columnCount(const QModelIndex& parent) const {
+int ResultGridModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid() || !FData) return 0;
     return 1 + FData->FieldCount();
 }
 
-QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
+QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.model() != this) return {};
     const int row = index.row();
     const int column = index.column();
@@ -78,7 +78,7 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
         return section == 0 ? QStringLiteral("NN") : FData->Fields(section - 1).Name;
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -1,4 +1,4 @@
-#include "ui/query/GridLook.h"
+#include "ui/query/VerticalGridView.h"
 
 #include <QHeaderView>
 #include <QPainter>
