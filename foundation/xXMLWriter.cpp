@@ -1,8 +1,10 @@
 // The writer: every file the program writes has this exact text form (two head lines, two-space indent,
-// CR LF line ends, UTF-8 without a byte-order mark).
+// CR LF line ends, UTF-8 without a byte-order mark; bytes that were read and are not UTF-8 are written back
+// as they were, see TextKit::DecodeKeepingBytes).
 
 #include "foundation/xXMLWriter.h"
 
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 
 #include <QHash>
@@ -256,7 +258,7 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
 }
 
 QByteArray TxmlNode::SaveToData(const QString& Encoding) {
-    return TxmlWriter::Text(*this, Encoding).toUtf8();
+    return TextKit::EncodeKeepingBytes(TxmlWriter::Text(*this, Encoding));
 }
 
 void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {

@@ -1,6 +1,7 @@
 #include "platform/SqliteDatabase.h"
 
-#include <QFile>
+#include "foundation/TextKit.h"
+
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -70,12 +71,15 @@ void SqliteDatabase::SetConnected(bool value) {
     }
     if (FHandle) return;
     const auto fail = [this] {
-        throw EDatabaseError(QStringLiteral("Cannot open file %1").arg(FDatabaseName));
+        throw EDatabaseError(
+            QStringLiteral("Cannot open file %1").arg(TextKit::ShowKeptBytes(FDatabaseName)));
     };
     // An empty name would make SQLite open a private temporary database, where the user's writes vanish.
     if (FDatabaseName.isEmpty()) fail();
     sqlite3* raw = nullptr;
-    QByteArray path = QFile::encodeName(FDatabaseName);
+    // A name read from the server list with bytes that are not UTF-8 (see TextKit::DecodeKeepingBytes)
+    // names the file of those bytes.
+    QByteArray path = TextKit::EncodeKeepingBytes(FDatabaseName);
     // SQLite gives some relative names a meaning of their own: ":memory:" is a private memory database
     // and a name beginning with "file:" a URI, whose options could ask for the file to be created. Written
     // as a path from the current folder, every name is just a file.

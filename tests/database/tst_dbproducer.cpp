@@ -1,11 +1,12 @@
-#include "database/ServerList.h"
 #include "database/DBProducer.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SQLiteData.h"
+#include "database/ServerList.h"
 #include "database/dmSQLite.h"
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
@@ -104,6 +105,7 @@ private slots:
     void serverKinds();
     void rootsFollowTheServerList();
     void serverItem();
+    void captionShowsBytesThatAreNotUtf8();
     void oneServerConnectOnFirstUse();
     void heldConnectNotices();
     void failingConnectAnnouncesNothing();
@@ -227,6 +229,16 @@ void TestDBProducer::serverItem() {
     QCOMPARE(root->Font()->Color, RGB(128, 0, 0));
     root->GetConnect()->Disconnect();
     QCOMPARE(root->Font()->Color, RGB(0, 0, 0));
+}
+
+// A path listed by hand in Latin-1 shows its bytes, not characters that look like another path.
+void TestDBProducer::captionShowsBytesThatAreNotUtf8() {
+    const QString path = TextKit::DecodeKeepingBytes("/data/Gr\xF6\xDF"
+                                                     "e.db3");
+    QVERIFY(FProject->AddDatabase(path));
+    const std::shared_ptr<TServerDataItem> root = Root(1);
+    QCOMPARE(root->Caption(), QString("/data/Gr\\xF6\\xDFe.db3"));
+    QCOMPARE(root->GetConnect()->Server(), path);
 }
 
 void TestDBProducer::oneServerConnectOnFirstUse() {

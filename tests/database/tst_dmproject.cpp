@@ -2,6 +2,7 @@
 #include "database/dmSQLite.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/XMLIni.h"
 #include "foundation/xXML.h"
 #include "support/TempConfig.h"
@@ -74,6 +75,8 @@ private slots:
     void pathsRoundTrip();
     void twoProgramsKeepEachOthersChanges();
     void handEditWhileRunningIsKept();
+    void bytesThatAreNotUtf8AreKept_data();
+    void bytesThatAreNotUtf8AreKept();
 
 private:
     void Start();
@@ -553,6 +556,54 @@ void TestProjectData::handEditWhileRunningIsKept() {
     const QByteArray saved = ReadTestFile(ServersFile());
     QVERIFY(saved.contains("/d/hand.db3"));
     QVERIFY(saved.contains("/d/new.db3"));
+}
+
+void TestProjectData::bytesThatAreNotUtf8AreKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("kept"); // stands in the file after a save
+    QTest::addColumn<QString>("listed");  // the listed path, bytes that are not UTF-8 shown as \xNN
+    // clang-format off
+    QTest::newRow("servers.xml: Latin-1 path") << "servers.xml"
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/data/Gr\xF6\xDF" "e.db3\" />\r\n</servers>\r\n")
+        << QByteArray("server=\"/data/Gr\xF6\xDF" "e.db3\"") << "/data/Gr\\xF6\\xDFe.db3";
+    QTest::newRow("servers.xml: comment with a byte in a - pair") << "servers.xml"
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1--x-->\r\n</servers>\r\n")
+        << QByteArray("<!--a-\xC1--x-->") << "/d/a.db3";
+    QTest::newRow("desktop.xml: Latin-1 value") << "desktop.xml"
+        << QByteArray("<Desktop ShowQuest=\"False\" note=\"f\xFCr mich\" />\r\n")
+        << QByteArray("note=\"f\xFCr mich\"") << "";
+    // clang-format on
+}
+
+// Bytes of the user's settings files that are not UTF-8 are written back as they were read: nothing is
+// replaced by U+FFFD. A path listed so is found again and not added twice.
+void TestProjectData::bytesThatAreNotUtf8AreKept() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, listed);
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(DataPath() + file, content);
+    Start();
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    if (file == "desktop.xml") {
+        IXMLIni& ini = *FProject->DesktopIni();
+        QVERIFY(ini.OpenKey("Desktop", false));
+        ini.WriteBool("ShowQuest", true);
+        QVERIFY(ini.Flush());
+    } else {
+        const std::vector<TxmlNode*> servers = FProject->ServerList().Servers();
+        QCOMPARE(servers.size(), size_t(1));
+        const QString path = servers[0]->GetAttr("server");
+        QCOMPARE(TextKit::ShowKeptBytes(path), listed);
+        QCOMPARE(FProject->FindDatabase(path), servers[0]);
+        QVERIFY(!FProject->AddDatabase(path));
+        QVERIFY(FProject->AddDatabase("/d/new.db3"));
+    }
+    const QByteArray saved = ReadTestFile(DataPath() + file);
+    QVERIFY2(saved.contains(kept), saved.constData());
+    QVERIFY(!saved.contains("\xEF\xBF\xBD"));
 }
 
 QTEST_MAIN(TestProjectData)

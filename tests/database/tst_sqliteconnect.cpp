@@ -1,6 +1,7 @@
 #include "database/DBFileConnectProp.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SqlQuote.h"
+#include "foundation/TextKit.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 
 // A database with the awkward corners of real schemas: names with spaces, quotes and keywords, tables
 // named like sqlite_master's columns, a WITHOUT ROWID table with a composite key, a two-column foreign
@@ -48,6 +50,7 @@ private slots:
     void baseConnection();
     void connectAndDisconnect();
     void cannotOpen();
+    void fileNameThatIsNotUtf8();
     void connectReadsTheFile_data();
     void connectReadsTheFile();
     void openSqlRunsEveryStatement();
@@ -183,6 +186,27 @@ void TestSQLiteConnect::cannotOpen() {
     }
     QVERIFY(!FConn->Connected());
     QVERIFY(!QFile::exists(missing));
+}
+
+// A file whose name is not UTF-8 (written into the server list by hand, in Latin-1) is opened under the
+// bytes of its name; a message shows those bytes.
+void TestSQLiteConnect::fileNameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(FDir.path()) + "/Gr\xF6\xDF"
+                                                             "e.db";
+    QCOMPARE(::rename(QFile::encodeName(FPath).constData(), name.constData()), 0);
+    FConn->SetServer(TextKit::DecodeKeepingBytes(name));
+    FConn->Connect("");
+    QStringList tables;
+    FConn->GetTableNames(tables);
+    QVERIFY(tables.contains("pairs"));
+    FConn->Disconnect();
+    QCOMPARE(::unlink(name.constData()), 0);
+    try {
+        FConn->Connect("");
+        QFAIL("connected to a missing file");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), "Cannot open file " + FDir.path() + "/Gr\\xF6\\xDFe.db");
+    }
 }
 
 Q_DECLARE_METATYPE(TDBMetadata)
