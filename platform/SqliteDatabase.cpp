@@ -92,10 +92,12 @@ void SqliteDatabase::SetConnected(bool value) {
     if (rc != SQLITE_OK) fail();
     sqlite3_extended_result_codes(raw, 1);
     // SQLite opens any file without reading it. Reading the schema once makes a file that is not a database,
-    // or a damaged copy, fail here with SQLite's own text, and leaves the database closed; an empty file is
-    // an empty database.
+    // or a damaged copy, fail here with the file's name and SQLite's own text, and leaves the database
+    // closed; an empty file is an empty database.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        RaiseSqliteError(raw);
+        throw EDatabaseError(
+            QStringLiteral("Cannot open file %1: %2.")
+                .arg(TextKit::ShowKeptBytes(FDatabaseName), QString::fromUtf8(sqlite3_errmsg(raw))));
     FHandle = std::move(handle);
 }
 

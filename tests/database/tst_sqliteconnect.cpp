@@ -217,7 +217,7 @@ Q_DECLARE_METATYPE(FileMaker)
 
 void TestSQLiteConnect::connectReadsTheFile_data() {
     QTest::addColumn<FileMaker>("contents"); // the file's bytes, made from a sound database's bytes
-    QTest::addColumn<QString>("message");    // SQLite's text; empty when the file connects
+    QTest::addColumn<QString>("message");    // SQLite's text, after the file's name; empty when it connects
     const QByteArray header("SQLite format 3\0", 16);
     // clang-format off
     QTest::newRow("text file")           << FileMaker([](const QByteArray&) { return QByteArray(4096, 'j'); })
@@ -233,8 +233,9 @@ void TestSQLiteConnect::connectReadsTheFile_data() {
     // clang-format on
 }
 
-// Connect reads the schema once: a file that is not a database fails there, with SQLite's own text, and
-// the connection stays closed. SQLite takes a file of zero bytes for an empty database.
+// Connect reads the schema once: a file that is not a database fails there, with the file's name and
+// SQLite's own text, and the connection stays closed. SQLite takes a file of zero bytes for an empty
+// database.
 void TestSQLiteConnect::connectReadsTheFile() {
     QFETCH(FileMaker, contents);
     QFETCH(QString, message);
@@ -257,7 +258,7 @@ void TestSQLiteConnect::connectReadsTheFile() {
         FConn->Connect("");
         QFAIL("connected to a file that is no database");
     } catch (const EDatabaseError& e) {
-        QCOMPARE(e.Message(), message);
+        QCOMPARE(e.Message(), "Cannot open file " + copy + ": " + message + ".");
     }
     QVERIFY(!FConn->Connected());
     // The statements that would open it again fail the same way and leave it closed too.
