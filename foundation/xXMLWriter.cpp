@@ -128,8 +128,8 @@ bool WritesLine(const TxmlNode& Node) {
 }
 
 [[noreturn]] void Unwritable(const QString& What, const QString& Text) {
-    throw ExmlTreeError(
-        QStringLiteral("The %1 \"%2\" cannot be written so that it reads back").arg(What, Text));
+    throw ExmlTreeError(QStringLiteral("The %1 \"%2\" cannot be written so that it reads back")
+                            .arg(What, TextKit::ShowKeptBytes(Text)));
 }
 
 // The text written between "<!--" and "-->" for a comment: the text itself, or, when the reader would end

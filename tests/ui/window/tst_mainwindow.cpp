@@ -677,12 +677,11 @@ void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
 void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder in its place") << "folder"
-                                           << "Is a directory";
-    QTest::newRow("no permission") << "permission"
-                                   << "Permission denied";
-    QTest::newRow("reading stops early") << "malformed"
-                                         << "the reading stopped before the end of the file";
+    // clang-format off
+    QTest::newRow("a folder in its place") << "folder"     << "Is a directory";
+    QTest::newRow("no permission")         << "permission" << "Permission denied";
+    QTest::newRow("reading stops early")   << "malformed"  << "the reading stopped before the end of the file";
+    // clang-format on
 }
 
 // A desktop file that cannot be read is told once, with its name and the reason, and stays as it was:
