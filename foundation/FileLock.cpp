@@ -22,7 +22,7 @@ FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FL
     // hangs, and is taken over like the lock of a program that has gone.
     FLock.setStaleLockTime(30000);
     if (FLock.tryLock(int(Wait.count()))) return;
-    const QString lockName = LockFileName(FileName);
+    const QString lockName = FLock.fileName();
     if (FLock.error() != QLockFile::LockFailedError)
         throw Exception(QStringLiteral("The lock file \"%1\" cannot be made: %2. \"%3\" was not changed.")
                             .arg(lockName, CannotMakeReason(lockName), FileName));
