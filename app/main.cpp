@@ -94,9 +94,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
-    if (!project->ServersProblem().isEmpty())
-        QMetaObject::invokeMethod(
-            window.get(), [text = project->ServersProblem()] { ShowError(text); }, Qt::QueuedConnection);
     const int result = QApplication::exec();
     window.reset();
     project.reset();

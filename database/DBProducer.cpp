@@ -3,6 +3,7 @@
 #include "database/ServerList.h"
 #include "database/dmProject.h"
 #include "foundation/AppErrors.h"
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 
 #include <QStringList>
@@ -89,7 +90,8 @@ TServerDataItem::TServerDataItem(TConnectClass ConnectClass, std::shared_ptr<IDa
 TServerDataItem::~TServerDataItem() = default;
 
 QString TServerDataItem::Caption() const {
-    return FConnect->Server();
+    // Bytes of a hand-written path that are not UTF-8 show as such ("\xF6"), not as look-alike characters.
+    return TextKit::ShowKeptBytes(FConnect->Server());
 }
 
 TxmlNode* TServerDataItem::GetNode() {

@@ -66,7 +66,7 @@ public:
 
     ~TServerDataItem() override;
 
-    // The connection's Server: the database file path.
+    // The connection's Server: the database file path, its bytes that are not UTF-8 shown as "\xNN".
     QString Caption() const override;
     QString ImageName() const override { return QStringLiteral("server"); }
     virtual TConnectClass GetConnectClass() const { return FConnectClass; }

@@ -1,6 +1,7 @@
 #include "database/ServerList.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/FileLock.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 
@@ -25,22 +26,28 @@ bool HoldsSomethingElse(const TxmlNode& Document) {
     return false;
 }
 
-// What makes two elements the same listed database: name, attributes and value, for an element without
-// children. One with children is never taken for another.
+// What makes an element of a fresh read the same listed database as one read before: its path and its
+// class (compared without regard to case, as the class registry does). A hand edit that adds, removes or
+// reorders other attributes keeps the element, and with it the database's connection.
 QString Identity(const TxmlNode* Node) {
-    if (Node->Count() > 0) return QString();
-    QString key = Node->Name() + u'\x1f' + Node->Value();
-    if (const TStrAttrHash* attr = Node->Attributes())
-        for (int i = 0; i < attr->Count(); ++i)
-            key += u'\x1f' + attr->GetItem(i).Name + u'=' + attr->GetItem(i).Value;
-    return key;
+    return TServerList::ServerPath(Node->GetAttr(ServerName)) + u'\x1f' +
+           Node->GetAttr(QStringLiteral("class")).toCaseFolded();
 }
 
 // What the user is told about a file that cannot be read (Reason: why), at start-up and at each change.
-QString UnreadableText(const QString& Reason) {
-    return QStringLiteral("The list of databases could not be read: %1\nThe file is left as it is and no "
-                          "change to the list is saved until it can be read.")
-        .arg(Reason);
+QString UnreadableText(const QString& FileName, const QString& Reason) {
+    return QStringLiteral("The list of databases \"%1\" could not be read: %2.\nThe file is left as it is, "
+                          "and no change to the list is saved until it can be read.")
+        .arg(FileName, Reason);
+}
+
+// What the user is told about a list that reads but cannot be written back (Reason: the writer's error),
+// at start-up and at each change.
+QString UnsavableText(const QString& FileName, const QString& Reason) {
+    return QStringLiteral("The list of databases \"%1\" cannot be saved as it was read. %2.\nMend that in "
+                          "the file, or move the file away; until then no database can be added to the list "
+                          "or removed from it.")
+        .arg(FileName, Reason);
 }
 
 } // namespace
@@ -61,17 +68,16 @@ QString TServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& B
     case TReadFileResult::Missing:
         return QString();
     case TReadFileResult::Failed:
-        return QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, error);
+        return error;
     case TReadFileResult::Read:
         break;
     }
     TxmlParser parser;
     parser.LoadFromData(Bytes);
     std::unique_ptr<TxmlNode> document = parser.TakeRoot();
-    if (!parser.ReadWhole())
-        return QStringLiteral("The file \"%1\" could not be read to its end.").arg(FFileName);
+    if (!parser.ReadWhole()) return QStringLiteral("the reading stopped before the end of the file");
     if (!document->FindNode(ServersName) && HoldsSomethingElse(*document))
-        return QStringLiteral("The file \"%1\" holds no server list.").arg(FFileName);
+        return QStringLiteral("it holds something other than a list of databases");
     Document = std::move(document);
     return QString();
 }
@@ -84,31 +90,40 @@ void TServerList::Read() {
     FDocument = document ? std::move(document) : std::make_unique<TxmlNode>(QStringLiteral("Root"));
     FLastText = bytes;
     FProblem.clear();
-    if (!problem.isEmpty()) {
+    FUnread = !problem.isEmpty();
+    if (FUnread) {
         FDocument->Clear();
-        FProblem = UnreadableText(problem);
+        FProblem = UnreadableText(FFileName, problem);
+        return;
+    }
+    // A list that reads but cannot be written back would refuse every change: that is told now, once.
+    try {
+        FDocument->SaveToData();
+    } catch (const ExmlTreeError& e) {
+        FProblem = UnsavableText(FFileName, e.Message());
     }
 }
 
-void TServerList::Refresh() {
+bool TServerList::Refresh() {
     std::unique_ptr<TxmlNode> fresh;
     QByteArray bytes;
     const QString problem = ReadFile(fresh, bytes);
     if (!problem.isEmpty()) {
-        FProblem = UnreadableText(problem);
+        FProblem = UnreadableText(FFileName, problem);
         throw Exception(FProblem);
     }
-    const bool hadProblem = !FProblem.isEmpty();
+    const bool wasUnread = FUnread;
     FProblem.clear();
+    FUnread = false;
     // A missing file holds no news; an unchanged one neither.
-    if (!fresh || (!hadProblem && bytes == FLastText)) return;
+    if (!fresh || (!wasUnread && bytes == FLastText)) return false;
     FLastText = bytes;
     Adopt(std::move(fresh));
-    Changed(nullptr);
+    return true;
 }
 
 void TServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
-    // The listed elements of the old document, free to be taken over by an equal one of the fresh one.
+    // The listed elements of the old document, free to be taken over by one of the same database.
     std::vector<std::unique_ptr<TxmlNode>> pool;
     std::unique_ptr<TxmlNode> oldServers;
     if (TxmlNode* servers = ServersElement()) {
@@ -117,19 +132,18 @@ void TServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
             pool.push_back(oldServers->GetNodes(0)->Detach());
     }
     TxmlNode* freshServers = Fresh->FindNode(ServersName);
-    if (freshServers) {
-        for (int i = 0; i < freshServers->Count(); ++i) {
-            TxmlNode* node = freshServers->GetNodes(i);
-            if (!IsServer(node)) continue;
-            const QString key = Identity(node);
-            if (key.isEmpty()) continue;
-            for (auto& old : pool) {
-                if (!old || !IsServer(old.get()) || Identity(old.get()) != key) continue;
-                freshServers->Add(std::move(old));
-                freshServers->Move(freshServers->Count() - 1, i);
-                freshServers->Delete(i + 1);
-                break;
-            }
+    for (int i = 0; freshServers && i < freshServers->Count(); ++i) {
+        TxmlNode* node = freshServers->GetNodes(i);
+        if (!IsServer(node)) continue;
+        const QString key = Identity(node);
+        for (auto& old : pool) {
+            if (!old || !IsServer(old.get()) || Identity(old.get()) != key) continue;
+            // The old element stays, with its token and connection, and takes what the file holds now.
+            old->Assign(node);
+            freshServers->Add(std::move(old));
+            freshServers->Move(freshServers->Count() - 1, i);
+            freshServers->Delete(i + 1);
+            break;
         }
     }
     // The document's root stays; its top-level elements become the fresh ones.
@@ -163,8 +177,33 @@ TxmlNode* TServerList::Find(const QString& FileName) const {
 }
 
 void TServerList::Save() {
-    if (!FProblem.isEmpty()) throw Exception(FProblem);
-    FLastText = FDocument->SaveToFile(FFileName);
+    const FileLock lock(FFileName, FLockWait);
+    Write();
+}
+
+void TServerList::Write() {
+    if (FUnread) throw Exception(FProblem);
+    try {
+        FLastText = FDocument->SaveToFile(FFileName);
+    } catch (const ExmlTreeError& e) {
+        throw Exception(UnsavableText(FFileName, e.Message()));
+    }
+}
+
+TxmlNode* TServerList::Change(const std::function<TEdit()>& Edit) {
+    bool news = false;
+    TEdit edit;
+    try {
+        const FileLock lock(FFileName, FLockWait);
+        news = Refresh();
+        edit = Edit();
+    } catch (...) {
+        // What the file held when read again is shown even when the change itself failed.
+        if (news) Changed(nullptr);
+        throw;
+    }
+    if (edit.Done || news) Changed(edit.Added);
+    return edit.Added;
 }
 
 void TServerList::Changed(TxmlNode* Added) {
@@ -173,22 +212,22 @@ void TServerList::Changed(TxmlNode* Added) {
 
 TxmlNode* TServerList::Add(const QString& FileName, const QString& ClassName) {
     if (FileName.isEmpty()) throw Exception(QStringLiteral("No database file was given"));
-    Refresh();
-    if (Find(FileName)) return nullptr;
-    TxmlNode* servers = ServersElement();
-    const bool madeServers = !servers;
-    if (madeServers) servers = FDocument->Add(ServersName);
-    TxmlNode* server = servers->Add(ServerName);
-    server->SetAttr(QStringLiteral("class"), ClassName);
-    server->SetAttr(ServerName, ServerPath(FileName));
-    try {
-        Save();
-    } catch (...) {
-        (madeServers ? servers : server)->Remove();
-        throw;
-    }
-    Changed(server);
-    return server;
+    return Change([&]() -> TEdit {
+        if (Find(FileName)) return {};
+        TxmlNode* servers = ServersElement();
+        const bool madeServers = !servers;
+        if (madeServers) servers = FDocument->Add(ServersName);
+        TxmlNode* server = servers->Add(ServerName);
+        server->SetAttr(QStringLiteral("class"), ClassName);
+        server->SetAttr(ServerName, ServerPath(FileName));
+        try {
+            Write();
+        } catch (...) {
+            (madeServers ? servers : server)->Remove();
+            throw;
+        }
+        return {true, server};
+    });
 }
 
 void TServerList::Remove(TxmlNode* Server) {
@@ -198,24 +237,24 @@ void TServerList::Remove(TxmlNode* Server) {
            "ServerList");
     const TxmlNodeRef kept(Server);
     const QString path = ServerPath(Server->GetAttr(ServerName));
-    Refresh();
-    // The same element when the file still lists it unchanged; else the first one of the same path.
-    TxmlNode* target = kept.Get();
-    if (!target || IndexOf(target) < 0) target = Find(path);
-    if (!target) return; // gone from the file already; Refresh reported the change
-    TxmlNode* servers = ServersElement();
-    const int index = IndexOf(target);
-    std::unique_ptr<TxmlNode> detached = target->Detach();
-    try {
-        Save();
-    } catch (...) {
-        servers->Add(std::move(detached));
-        servers->Move(servers->Count() - 1, index);
-        throw;
-    }
-    FEntries.erase(target);
-    detached = nullptr;
-    Changed(nullptr);
+    Change([&]() -> TEdit {
+        // The same element when the file still lists it; else the first one of the same path.
+        TxmlNode* target = kept.Get();
+        if (!target || IndexOf(target) < 0) target = Find(path);
+        if (!target) return {}; // gone from the file already
+        TxmlNode* servers = ServersElement();
+        const int index = IndexOf(target);
+        std::unique_ptr<TxmlNode> detached = target->Detach();
+        try {
+            Write();
+        } catch (...) {
+            servers->Add(std::move(detached));
+            servers->Move(servers->Count() - 1, index);
+            throw;
+        }
+        FEntries.erase(target);
+        return {true, nullptr};
+    });
 }
 
 int TServerList::IndexOf(const TxmlNode* Server) const {

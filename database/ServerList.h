@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -13,11 +14,13 @@ class TxmlNode;
 // The list of database files the user keeps: the "server" elements under "servers" in "servers.xml".
 //
 // The file may be changed by another running copy of the program or by hand while this one runs, so every
-// change reads the file again first and is applied to what the file holds then; elements that are still
-// there keep their identity (and with it their token and connection), the others go. A file that exists
-// but cannot be read whole (no permission, a folder, text the reader stops in, something that is not a
-// server list) is never saved over: Problem() tells why, and every change raises it until the file can be
-// read again. A missing file holds no news: the list keeps what it has.
+// change takes the file's lock (FileLock), reads the file again, is applied to what the file holds then and
+// is saved before the lock is let go: two programs changing the list take turns, and neither writes over
+// the other's change. Elements that are still there (the same path and class) keep their identity, and with
+// it their token and connection, and take what the file holds now; the others go. A file that exists but
+// cannot be read whole (no permission, a folder, text the reader stops in, something that is not a server
+// list) is never saved over: Problem() tells why, and every change raises it until the file can be read
+// again. A missing file holds no news: the list keeps what it has.
 //
 // For each listed element the list also keeps a token that lives as long as the element is listed, and
 // the connection made for it, so a reload of the tree finds the same connection again.
@@ -28,14 +31,21 @@ public:
     TServerList(const TServerList&) = delete;
     TServerList& operator=(const TServerList&) = delete;
 
-    // Runs after every change of the list: with the new element after an add, with null after a removal or
-    // when reading the file again brought changes made elsewhere.
+    // Runs once after every add or removal that changed the list, with the new element after an add and
+    // null otherwise (also when the change itself failed or had nothing to do, but reading the file again
+    // brought changes made elsewhere).
     std::function<void(TxmlNode* Added)> OnChange;
 
-    // Reads the file (at start-up). A file that cannot be read leaves the list empty and sets Problem().
+    // How long a change waits while another program holds the file's lock before it gives up.
+    static constexpr std::chrono::milliseconds DefaultLockWait{5000};
+    void SetLockWait(std::chrono::milliseconds Wait) { FLockWait = Wait; }
+
+    // Reads the file (at start-up). A file that cannot be read leaves the list empty and sets Problem(); so
+    // does a list that reads but cannot be saved back (a tree deeper than the writer writes).
     void Read();
     const QString& FileName() const { return FFileName; }
-    // Why the file could not be read; empty when it was read whole (or was missing).
+    // Why changes to the list cannot be saved: the file could not be read, or (at start-up) what was read
+    // cannot be written back; the file's name and what to do are in the text. Empty otherwise.
     const QString& Problem() const { return FProblem; }
     // The document's root (its top-level elements are its children).
     TxmlNode* Document() const { return FDocument.get(); }
@@ -45,13 +55,15 @@ public:
     TxmlNode* Find(const QString& FileName) const;
 
     // Adds FileName (made absolute) with the class ClassName, unless the file, read again, lists it
-    // already: then null. Saves at once; a failed save takes the element out again and raises.
+    // already: then null. Saves at once; a failed save takes the element out again and raises, and so does
+    // a lock that cannot be had.
     TxmlNode* Add(const QString& FileName, const QString& ClassName);
     // Removes a listed element: the same element if the file still lists it, else the one of the same
     // path; nothing when the file no longer lists that path. A failed save puts it back and raises. An
     // element that is not in the list raises EAssertionFailed; null does nothing.
     void Remove(TxmlNode* Server);
-    // Writes the document, atomically; raises Problem() when the file could not be read.
+    // Writes the document as it is, atomically, under the file's lock; raises Problem() when the file could
+    // not be read, and names the file and the reason when the document cannot be written.
     void Save();
 
     // A token that lives as long as Server is listed; an expired one for anything else.
@@ -64,18 +76,32 @@ public:
     static QString ServerPath(const QString& FileName);
 
 private:
-    // Reads the file into a new document; the reason it cannot be used, or empty. Missing: a null document.
+    // What one change did: whether it changed the list, and the element it added.
+    struct TEdit {
+        bool Done = false;
+        TxmlNode* Added = nullptr;
+    };
+
+    // Reads the file into a new document; why it cannot be used, or empty. Missing: a null document.
     QString ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& Bytes) const;
-    // Reads the file again before a change and takes in what changed there; raises when it cannot be read.
-    void Refresh();
-    // Takes the fresh document in, keeping every listed element that is the same in both.
+    // Reads the file again before a change and takes in what changed there (true then); raises when it
+    // cannot be read.
+    bool Refresh();
+    // Takes the fresh document in, keeping every listed element of the same database in both.
     void Adopt(std::unique_ptr<TxmlNode> Fresh);
+    // One change: under the file's lock, the file is read again and Edit applied (Edit saves); then OnChange
+    // runs once. Returns the element Edit added.
+    TxmlNode* Change(const std::function<TEdit()>& Edit);
+    // Writes the document; the lock is held.
+    void Write();
     TxmlNode* ServersElement() const;
     int IndexOf(const TxmlNode* Server) const;
     void Changed(TxmlNode* Added);
 
     QString FFileName;
     QString FProblem;
+    bool FUnread = false; // the file could not be read: the document does not hold it
+    std::chrono::milliseconds FLockWait = DefaultLockWait;
     std::unique_ptr<TxmlNode> FDocument;
     QByteArray FLastText; // the file's text as last read or written
     struct TEntry {

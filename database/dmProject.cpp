@@ -79,14 +79,17 @@ void TProjectData::ReadDesktop() {
     QString problem;
     try {
         auto ini = std::make_shared<TXMLIni>(fileName);
-        if (!ini->ReadWhole()) problem = QStringLiteral("The reading stopped before the end of the file.");
+        if (!ini->ReadWhole()) problem = QStringLiteral("the reading stopped before the end of the file");
         FDesktopIni = std::move(ini);
-    } catch (const Exception& e) {
-        problem = e.Message();
+    } catch (const Exception&) {
+        // The store reports every failure in the same general words; the system tells the reason.
+        QByteArray bytes;
+        if (ReadRegularFile(fileName, bytes, problem) != TReadFileResult::Failed || problem.isEmpty())
+            problem = QStringLiteral("the file could not be opened");
     }
     if (problem.isEmpty()) return;
     FDesktopProblem =
-        QStringLiteral("The desktop settings file \"%1\" could not be read. %2\nIt is left as it "
+        QStringLiteral("The desktop settings file \"%1\" could not be read: %2.\nIt is left as it "
                        "is, and the window layout is not saved until it can be read.")
             .arg(fileName, problem);
     FDesktopBuffer = std::make_unique<QBuffer>();

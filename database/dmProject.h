@@ -77,7 +77,7 @@ public:
 
     // Writes the server list (TServerList::Save).
     void SaveServers();
-    // Why the server list could not be read; empty when it was read whole (or was missing).
+    // Why changes to the server list cannot be saved (see TServerList::Problem); empty when none.
     const QString& ServersProblem() const;
     // Adds the database file FileName to the server list with "class" = DefaultServerClass() (see
     // TServerList::Add). Returns the new element, or null when the file was listed already.

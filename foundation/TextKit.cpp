@@ -1,6 +1,7 @@
 #include "foundation/TextKit.h"
 
 #include <QStringDecoder>
+#include <QUtf8StringView>
 #include <iconv.h>
 #include <limits>
 
@@ -248,6 +249,108 @@ QByteArray Utf8WithoutByteOrderMark(const QByteArray& bytes, bool* hadMark) {
     QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
     const QString text = decode(QByteArrayView(bytes).sliced(2));
     return text.toUtf8();
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts a non-ASCII byte at p (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing past U+10FFFF); 0 when there is
+// none. n is the number of bytes from p on.
+int SequenceLength(const uchar* p, qsizetype n) {
+    const auto follows = [&](qsizetype k, uchar low = 0x80, uchar high = 0xBF) {
+        return k < n && p[k] >= low && p[k] <= high;
+    };
+    const uchar b = p[0];
+    if (b >= 0xC2 && b <= 0xDF) return follows(1) ? 2 : 0;
+    if (b == 0xE0) return follows(1, 0xA0) && follows(2) ? 3 : 0;
+    if (b == 0xED) return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+    if (b >= 0xE1 && b <= 0xEF) return follows(1) && follows(2) ? 3 : 0;
+    if (b == 0xF0) return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+    if (b >= 0xF1 && b <= 0xF3) return follows(1) && follows(2) && follows(3) ? 4 : 0;
+    if (b == 0xF4) return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+    return 0;
+}
+
+constexpr char16_t KeptByteBase = 0xDC00;
+
+// The position of the next kept byte at or after From; the text's size when there is none.
+qsizetype NextKeptByte(QStringView text, qsizetype from) {
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (IsKeptByte(text[i], i > 0 ? text[i - 1] : QChar())) return i;
+    return text.size();
+}
+
+} // namespace
+
+QString DecodeKeepingBytes(QByteArrayView bytes) {
+    // Byte-order marks are characters here, at the start as anywhere else.
+    if (QUtf8StringView(bytes).isValidUtf8()) {
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decode(bytes);
+    }
+    QString text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            text += QChar(b);
+            ++i;
+            continue;
+        }
+        const int length = SequenceLength(p + i, n - i);
+        if (length == 0) {
+            text += QChar(char16_t(KeptByteBase + b));
+            ++i;
+            continue;
+        }
+        char32_t code = b & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (p[i + k] & 0x3F);
+        if (QChar::requiresSurrogates(code)) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+        i += length;
+    }
+    return text;
+}
+
+QByteArray EncodeKeepingBytes(QStringView text) {
+    qsizetype kept = NextKeptByte(text, 0);
+    if (kept == text.size()) return text.toUtf8();
+    QByteArray bytes;
+    qsizetype run = 0; // the start of the characters not written yet
+    for (; kept < text.size(); kept = NextKeptByte(text, run)) {
+        bytes += text.sliced(run, kept - run).toUtf8();
+        bytes += char(text[kept].unicode() - KeptByteBase);
+        run = kept + 1;
+    }
+    bytes += text.sliced(run).toUtf8();
+    return bytes;
+}
+
+QString JoinKeptBytes(const QString& text) {
+    return NextKeptByte(text, 0) == text.size() ? text : DecodeKeepingBytes(EncodeKeepingBytes(text));
+}
+
+QString ShowKeptBytes(const QString& text) {
+    qsizetype kept = NextKeptByte(text, 0);
+    if (kept == text.size()) return text;
+    QString shown;
+    qsizetype run = 0;
+    for (; kept < text.size(); kept = NextKeptByte(text, run)) {
+        shown += QStringView(text).sliced(run, kept - run);
+        shown += QLatin1String("\\x");
+        shown += QString::number(text[kept].unicode() - KeptByteBase, 16).toUpper();
+        run = kept + 1;
+    }
+    shown += QStringView(text).sliced(run);
+    return shown;
 }
 
 QByteArray IconvCodePageName(std::uint32_t codePage) {

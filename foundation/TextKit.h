@@ -71,6 +71,29 @@ QStringList SplitDelimitedText(QStringView text, QChar delimiter);
 // order) is converted. Bytes without a mark come back as they are. hadMark, when given, tells which.
 QByteArray Utf8WithoutByteOrderMark(const QByteArray& bytes, bool* hadMark = nullptr);
 
+// --- UTF-8 that keeps every byte ----------------------------------------------------------------------
+// A settings file may hold bytes that are not UTF-8 (a path written in Latin-1 by hand). Such a byte reads
+// as one character of its own, U+DC00 plus the byte (U+DC80 to U+DCFF), a low surrogate without a high
+// one before it, which no UTF-8 text decodes to; written, that character becomes the byte again. So the
+// file's bytes come back as they were read, and the text shows where the bytes are not UTF-8. The decoded
+// text is canonical: no run of such characters stands for bytes that are well-formed UTF-8.
+
+// The bytes as text; each byte that is not part of a well-formed UTF-8 sequence becomes its own character.
+// A byte-order mark is a character like any other, at the start too.
+QString DecodeKeepingBytes(QByteArrayView bytes);
+// The text as UTF-8, with each kept byte (see above) written as that byte again.
+QByteArray EncodeKeepingBytes(QStringView text);
+// The character holds a byte that was not UTF-8: a low surrogate of U+DC80 to U+DCFF whose previous
+// character (Previous; null at the start) is no high surrogate.
+inline bool IsKeptByte(QChar c, QChar previous) {
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF && !previous.isHighSurrogate();
+}
+// The text with kept bytes, if any, whose bytes together are well-formed UTF-8 joined into the characters
+// those bytes encode (as decoding the text's bytes again gives).
+QString JoinKeptBytes(const QString& text);
+// The text for a message: each kept byte shown as "\x" and two hexadecimal digits.
+QString ShowKeptBytes(const QString& text);
+
 // --- iconv ---------------------------------------------------------------------------------------------
 
 // The iconv name of a Windows code page: "CP" and the number, except the few iconv knows by another

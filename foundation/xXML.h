@@ -3,8 +3,9 @@
 // The program's own XML document: a tree of TxmlNode elements, its forgiving reader (TxmlParser), its
 // writer (SaveToStream / SaveToFile), typed attribute values and the table of 8-bit character sets.
 //
-// Text is QString throughout; files are UTF-8. Values read from a file are kept as they stood in the text
-// and decoded (entities) and trimmed when a node is first prepared.
+// Text is QString throughout; files are UTF-8. Bytes of a file that are not UTF-8 are kept as characters of
+// their own and written back as the same bytes (TextKit::DecodeKeepingBytes). Values read from a file are
+// kept as they stood in the text and decoded (entities) and trimmed when a node is first prepared.
 //
 // A plain TxmlNode* is good only while its node is in the tree; whatever is kept longer holds a TxmlNodeRef,
 // which notices when its node is freed.

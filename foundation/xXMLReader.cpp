@@ -8,7 +8,6 @@
 #include "foundation/xXML.h"
 
 #include <QIODevice>
-#include <QStringDecoder>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -47,12 +46,11 @@ bool IsBlank(const QByteArray& S) {
     return true;
 }
 
-// A name or a value of the text. A plain UTF-8 decoding drops byte-order marks at the start of what it is
-// given; here they are no marks but characters of the name or value (U+FEFF), and every one of them stays.
+// A name or a value of the text. Bytes that are not UTF-8 (a path written in Latin-1 by hand) are kept as
+// characters of their own, which the writer turns back into the same bytes; a byte-order mark is a
+// character of the name or value (U+FEFF), at its start too.
 QString FromText(const QByteArray& Bytes) {
-    QStringDecoder decode(QStringDecoder::Utf8,
-                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decode(Bytes);
+    return TextKit::DecodeKeepingBytes(Bytes);
 }
 
 class Tokenizer {
@@ -323,7 +321,7 @@ bool PlainName(QStringView Name) {
 
 bool TagName(const QString& Name) {
     if (PlainName(Name)) return true;
-    const QByteArray name = Name.toUtf8();
+    const QByteArray name = TextKit::EncodeKeepingBytes(Name);
     const auto tokens = Tokens("<" + name + " />", 2);
     return tokens.size() == 2 && tokens[0].first.TokenType == xtTag && tokens[0].first.Value == name &&
            tokens[0].second.Count() == 0 && tokens[1].first.TokenType == xtEndTag &&
@@ -332,7 +330,7 @@ bool TagName(const QString& Name) {
 
 bool EndTagName(const QString& Name) {
     if (PlainName(Name)) return true;
-    const QByteArray name = Name.toUtf8();
+    const QByteArray name = TextKit::EncodeKeepingBytes(Name);
     const auto tokens = Tokens("</" + name + "><a />", 2);
     return tokens.size() == 2 && tokens[0].first.TokenType == xtEndTag && tokens[0].first.Value == name &&
            tokens[1].first.TokenType == xtTag && tokens[1].first.Value == "a";
@@ -341,7 +339,7 @@ bool EndTagName(const QString& Name) {
 bool Attribute(const QString& Form, const QString& Name) {
     if (Form.size() == Name.size() + 1 && Form.endsWith(u'=') && PlainName(Name) && Form.startsWith(Name))
         return true;
-    const auto tokens = Tokens("<a " + Form.toUtf8() + "\"x\" />", 2);
+    const auto tokens = Tokens("<a " + TextKit::EncodeKeepingBytes(Form) + "\"x\" />", 2);
     if (tokens.size() != 2 || tokens[0].first.TokenType != xtTag || tokens[0].first.Value != "a")
         return false;
     const TStrAttrHash& attributes = tokens[0].second;
@@ -350,7 +348,7 @@ bool Attribute(const QString& Form, const QString& Name) {
 }
 
 bool Comment(const QString& Form, const QString& Text) {
-    const auto tokens = Tokens("<!--" + Form.toUtf8() + "--><a />", 2);
+    const auto tokens = Tokens("<!--" + TextKit::EncodeKeepingBytes(Form) + "--><a />", 2);
     return tokens.size() == 2 && tokens[0].first.TokenType == xtComment &&
            TextKit::TrimControls(FromText(tokens[0].first.Value)) == Text &&
            tokens[1].first.TokenType == xtTag && tokens[1].first.Value == "a";
@@ -498,5 +496,6 @@ QString XmlDecode(const QString& S) {
             i = at + 1;
         }
     }
-    return out;
+    // A dropped "&" may have joined kept bytes that are UTF-8 together: they are the character they encode.
+    return TextKit::JoinKeptBytes(out);
 }

@@ -1,8 +1,10 @@
 // The writer: every file the program writes has this exact text form (two head lines, two-space indent,
-// CR LF line ends, UTF-8 without a byte-order mark).
+// CR LF line ends, UTF-8 without a byte-order mark; bytes that were read and are not UTF-8 are written back
+// as they were, see TextKit::DecodeKeepingBytes).
 
 #include "foundation/xXMLWriter.h"
 
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 
 #include <QHash>
@@ -126,8 +128,8 @@ bool WritesLine(const TxmlNode& Node) {
 }
 
 [[noreturn]] void Unwritable(const QString& What, const QString& Text) {
-    throw ExmlTreeError(
-        QStringLiteral("The %1 \"%2\" cannot be written so that it reads back").arg(What, Text));
+    throw ExmlTreeError(QStringLiteral("The %1 \"%2\" cannot be written so that it reads back")
+                            .arg(What, TextKit::ShowKeptBytes(Text)));
 }
 
 // The text written between "<!--" and "-->" for a comment: the text itself, or, when the reader would end
@@ -256,7 +258,7 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
 }
 
 QByteArray TxmlNode::SaveToData(const QString& Encoding) {
-    return TxmlWriter::Text(*this, Encoding).toUtf8();
+    return TextKit::EncodeKeepingBytes(TxmlWriter::Text(*this, Encoding));
 }
 
 void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {

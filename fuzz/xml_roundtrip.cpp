@@ -8,8 +8,6 @@
 
 #include "foundation/xXML.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -66,12 +64,6 @@ QString Kept(const TxmlNode* Root, int& Depth) {
     return Kept(Root, 0, Depth);
 }
 
-bool ValidUtf8(const QByteArray& Text) {
-    QStringDecoder decode(QStringDecoder::Utf8);
-    (void)QString(decode(Text));
-    return !decode.hasError();
-}
-
 [[noreturn]] void Found(const char* What, const QByteArray& Written) {
     std::fprintf(stderr, "%s\n--- written:\n%s\n", What, Written.constData());
     __builtin_trap();
@@ -91,10 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         written = first.Root()->SaveToData();
     } catch (const ExmlTreeError& e) {
-        // Whatever the reader builds from UTF-8, the writer can write. Bytes that are not UTF-8 read as
-        // replacement characters, three bytes each when written, and in a comment that moves where the
-        // reader finds its end: such a comment may be refused (and the old file kept).
-        if (!ValidUtf8(text) && e.Message().startsWith(QLatin1String("The comment"))) return 0;
+        // Whatever the reader builds, the writer can write: bytes that are not UTF-8 are written back as
+        // they were read, so no comment runs on past where it ended.
         Found(qPrintable(e.Message()), text);
     }
     TxmlParser second;

@@ -1,6 +1,7 @@
 #include "platform/SqliteDatabase.h"
 
-#include <QFile>
+#include "foundation/TextKit.h"
+
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -70,12 +71,15 @@ void SqliteDatabase::SetConnected(bool value) {
     }
     if (FHandle) return;
     const auto fail = [this] {
-        throw EDatabaseError(QStringLiteral("Cannot open file %1").arg(FDatabaseName));
+        throw EDatabaseError(
+            QStringLiteral("Cannot open file %1").arg(TextKit::ShowKeptBytes(FDatabaseName)));
     };
     // An empty name would make SQLite open a private temporary database, where the user's writes vanish.
     if (FDatabaseName.isEmpty()) fail();
     sqlite3* raw = nullptr;
-    QByteArray path = QFile::encodeName(FDatabaseName);
+    // A name read from the server list with bytes that are not UTF-8 (see TextKit::DecodeKeepingBytes)
+    // names the file of those bytes.
+    QByteArray path = TextKit::EncodeKeepingBytes(FDatabaseName);
     // SQLite gives some relative names a meaning of their own: ":memory:" is a private memory database
     // and a name beginning with "file:" a URI, whose options could ask for the file to be created. Written
     // as a path from the current folder, every name is just a file.
@@ -88,10 +92,12 @@ void SqliteDatabase::SetConnected(bool value) {
     if (rc != SQLITE_OK) fail();
     sqlite3_extended_result_codes(raw, 1);
     // SQLite opens any file without reading it. Reading the schema once makes a file that is not a database,
-    // or a damaged copy, fail here with SQLite's own text, and leaves the database closed; an empty file is
-    // an empty database.
+    // or a damaged copy, fail here with the file's name and SQLite's own text, and leaves the database
+    // closed; an empty file is an empty database.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        RaiseSqliteError(raw);
+        throw EDatabaseError(
+            QStringLiteral("Cannot open file %1: %2.")
+                .arg(TextKit::ShowKeptBytes(FDatabaseName), QString::fromUtf8(sqlite3_errmsg(raw))));
     FHandle = std::move(handle);
 }
 

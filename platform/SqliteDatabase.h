@@ -52,8 +52,8 @@ public:
 
     bool Connected() const noexcept { return FHandle != nullptr; }
     // True opens the file under DatabaseName ("Cannot open file %s" when it cannot be opened or the name
-    // is empty) and reads its schema (SQLite's text when that fails: "file is not a database" ...); it
-    // stays closed on failure. False releases this object's hold on the handle.
+    // is empty) and reads its schema ("Cannot open file %s: " and SQLite's text when that fails: "file is
+    // not a database" ...); it stays closed on failure. False releases this object's hold on the handle.
     void SetConnected(bool value);
 
     // The open handle; opens the file under DatabaseName first when the database is closed.

@@ -1,11 +1,12 @@
-#include "database/ServerList.h"
 #include "database/DBProducer.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SQLiteData.h"
+#include "database/ServerList.h"
 #include "database/dmSQLite.h"
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
@@ -104,6 +105,7 @@ private slots:
     void serverKinds();
     void rootsFollowTheServerList();
     void serverItem();
+    void captionShowsBytesThatAreNotUtf8();
     void oneServerConnectOnFirstUse();
     void heldConnectNotices();
     void failingConnectAnnouncesNothing();
@@ -117,6 +119,8 @@ private slots:
     void databaseItems();
     void itemsOutliveReload();
     void reloadKeepsOneConnectionPerDatabase();
+    void handEditKeepsTheConnection_data();
+    void handEditKeepsTheConnection();
 
 private:
     std::shared_ptr<TServerDataItem> Root(int index = 0);
@@ -227,6 +231,16 @@ void TestDBProducer::serverItem() {
     QCOMPARE(root->Font()->Color, RGB(128, 0, 0));
     root->GetConnect()->Disconnect();
     QCOMPARE(root->Font()->Color, RGB(0, 0, 0));
+}
+
+// A path listed by hand in Latin-1 shows its bytes, not characters that look like another path.
+void TestDBProducer::captionShowsBytesThatAreNotUtf8() {
+    const QString path = TextKit::DecodeKeepingBytes("/data/Gr\xF6\xDF"
+                                                     "e.db3");
+    QVERIFY(FProject->AddDatabase(path));
+    const std::shared_ptr<TServerDataItem> root = Root(1);
+    QCOMPARE(root->Caption(), QString("/data/Gr\\xF6\\xDFe.db3"));
+    QCOMPARE(root->GetConnect()->Server(), path);
 }
 
 void TestDBProducer::oneServerConnectOnFirstUse() {
@@ -485,6 +499,42 @@ void TestDBProducer::reloadKeepsOneConnectionPerDatabase() {
     const std::shared_ptr<TServerDataItem> fresh = Root();
     QCOMPARE(fresh->Caption(), FDatabase); // read from the element again
     QCOMPARE(FProject->ServerList().Connect(element), fresh->GetConnect());
+}
+
+void TestDBProducer::handEditKeepsTheConnection_data() {
+    // The database's element as the file holds it after the edit (%1: the path).
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("kept");
+    // clang-format off
+    QTest::newRow("attributes reordered")   << "<server server=\"%1\" class=\"SQLite\"/>" << true;
+    QTest::newRow("attribute added")        << "<server class=\"SQLite\" server=\"%1\" colour=\"red\"/>" << true;
+    QTest::newRow("class in other case")    << "<server class=\"sqlite\" server=\"%1\"/>" << true;
+    QTest::newRow("child added")            << "<server class=\"SQLite\" server=\"%1\"><note>mine</note></server>" << true;
+    QTest::newRow("other path")             << "<server class=\"SQLite\" server=\"%1.bak\"/>" << false;
+    // clang-format on
+}
+
+// A hand edit of the file while the program runs, read again at the next change, keeps the connection of
+// a database it still lists under the same path and class (pages on it and the tree share one connection),
+// and the element takes what the file holds now.
+void TestDBProducer::handEditKeepsTheConnection() {
+    QFETCH(QString, element);
+    QFETCH(bool, kept);
+    const std::shared_ptr<TServerDataItem> first = Root();
+    const std::shared_ptr<TDBConnectProperties> connect = first->GetConnect();
+    Produce("table", first); // connects
+    WriteTestFile(FProject->DataPath() + "servers.xml",
+                  ("<servers>\r\n  " + element.arg(FDatabase) + "\r\n</servers>\r\n").toUtf8());
+    QVERIFY(FProject->AddDatabase(FConfig->path() + "/other.db3"));
+    const std::shared_ptr<TServerDataItem> reloaded = Root();
+    QCOMPARE(reloaded->GetConnect() == connect, kept);
+    QCOMPARE(reloaded->GetConnect()->Connected(), kept);
+    QCOMPARE(reloaded->Font()->Color, kept ? RGB(128, 0, 0) : RGB(0, 0, 0));
+    if (!kept) return;
+    QCOMPARE(reloaded->GetNode(), first->GetNode());
+    const QByteArray saved = ReadTestFile(FProject->DataPath() + "servers.xml");
+    if (element.contains("colour")) QVERIFY(saved.contains("colour=\"red\""));
+    if (element.contains("note")) QVERIFY(saved.contains("<note>mine</note>"));
 }
 
 QTEST_MAIN(TestDBProducer)

@@ -2,6 +2,7 @@
 #include "database/dmSQLite.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/XMLIni.h"
 #include "foundation/xXML.h"
 #include "support/TempConfig.h"
@@ -74,6 +75,11 @@ private slots:
     void pathsRoundTrip();
     void twoProgramsKeepEachOthersChanges();
     void handEditWhileRunningIsKept();
+    void bytesThatAreNotUtf8AreKept_data();
+    void bytesThatAreNotUtf8AreKept();
+    void oneActionPublishesOnce_data();
+    void oneActionPublishesOnce();
+    void unsavableListIsNamed();
 
 private:
     void Start();
@@ -188,18 +194,24 @@ void TestProjectData::startUpOverDataFolder() {
 
 void TestProjectData::unreadableServerList_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a folder") << "folder";
-    QTest::newRow("no permission") << "permission";
-    QTest::newRow("not XML") << "text";
-    QTest::newRow("another document") << "other";
-    QTest::newRow("empty comment between entries") << "comment";
-    QTest::newRow("nameless end tag between entries") << "endtag";
+    QTest::addColumn<QString>("reason");
+    const QString stopped = "the reading stopped before the end of the file";
+    const QString other = "it holds something other than a list of databases";
+    // clang-format off
+    QTest::newRow("a folder")                         << "folder"     << "Is a directory";
+    QTest::newRow("no permission")                    << "permission" << "Permission denied";
+    QTest::newRow("not XML")                          << "text"       << other;
+    QTest::newRow("another document")                 << "other"      << other;
+    QTest::newRow("empty comment between entries")    << "comment"    << stopped;
+    QTest::newRow("nameless end tag between entries") << "endtag"     << stopped;
+    // clang-format on
 }
 
-// A list that cannot be read is reported and never saved over: adding fails with the report and the
-// user's file stays as it was.
+// A list that cannot be read is reported, with its name and the reason, and never saved over: adding fails
+// with the report and the user's file stays as it was.
 void TestProjectData::unreadableServerList() {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(DataPath()));
     const QByteArray content =
         kind == "text"      ? QByteArray("servers: /home/me/a.db3\n")
@@ -220,7 +232,10 @@ void TestProjectData::unreadableServerList() {
     }
 
     Start();
-    QVERIFY2(!FProject->ServersProblem().isEmpty(), qPrintable(kind));
+    QCOMPARE(FProject->ServersProblem(), "The list of databases \"" + ServersFile() +
+                                             "\" could not be read: " + reason +
+                                             ".\nThe file is left as it is, and no change to the list is "
+                                             "saved until it can be read.");
     QVERIFY(ServerPaths(*FProject).isEmpty());
     QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase(FConfig->path() + "/a.db3"));
     QVERIFY_THROWS_EXCEPTION(Exception, FProject->SaveServers());
@@ -553,6 +568,126 @@ void TestProjectData::handEditWhileRunningIsKept() {
     const QByteArray saved = ReadTestFile(ServersFile());
     QVERIFY(saved.contains("/d/hand.db3"));
     QVERIFY(saved.contains("/d/new.db3"));
+}
+
+void TestProjectData::bytesThatAreNotUtf8AreKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("kept"); // stands in the file after a save
+    QTest::addColumn<QString>("listed");  // the listed path, bytes that are not UTF-8 shown as \xNN
+    // clang-format off
+    QTest::newRow("servers.xml: Latin-1 path") << "servers.xml"
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/data/Gr\xF6\xDF" "e.db3\" />\r\n</servers>\r\n")
+        << QByteArray("server=\"/data/Gr\xF6\xDF" "e.db3\"") << "/data/Gr\\xF6\\xDFe.db3";
+    QTest::newRow("servers.xml: comment with a byte in a - pair") << "servers.xml"
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1--x-->\r\n</servers>\r\n")
+        << QByteArray("<!--a-\xC1--x-->") << "/d/a.db3";
+    QTest::newRow("desktop.xml: Latin-1 value") << "desktop.xml"
+        << QByteArray("<Desktop ShowQuest=\"False\" note=\"f\xFCr mich\" />\r\n")
+        << QByteArray("note=\"f\xFCr mich\"") << "";
+    // clang-format on
+}
+
+// Bytes of the user's settings files that are not UTF-8 are written back as they were read: nothing is
+// replaced by U+FFFD. A path listed so is found again and not added twice.
+void TestProjectData::bytesThatAreNotUtf8AreKept() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, listed);
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(DataPath() + file, content);
+    Start();
+    QVERIFY(FProject->ServersProblem().isEmpty());
+    if (file == "desktop.xml") {
+        IXMLIni& ini = *FProject->DesktopIni();
+        QVERIFY(ini.OpenKey("Desktop", false));
+        ini.WriteBool("ShowQuest", true);
+        QVERIFY(ini.Flush());
+    } else {
+        const std::vector<TxmlNode*> servers = FProject->ServerList().Servers();
+        QCOMPARE(servers.size(), size_t(1));
+        const QString path = servers[0]->GetAttr("server");
+        QCOMPARE(TextKit::ShowKeptBytes(path), listed);
+        QCOMPARE(FProject->FindDatabase(path), servers[0]);
+        QVERIFY(!FProject->AddDatabase(path));
+        QVERIFY(FProject->AddDatabase("/d/new.db3"));
+    }
+    const QByteArray saved = ReadTestFile(DataPath() + file);
+    QVERIFY2(saved.contains(kept), saved.constData());
+    QVERIFY(!saved.contains("\xEF\xBF\xBD"));
+}
+
+using ListAction = std::function<void(TProjectData&)>;
+Q_DECLARE_METATYPE(ListAction)
+
+void TestProjectData::oneActionPublishesOnce_data() {
+    QTest::addColumn<ListAction>("action");
+    QTest::addColumn<bool>("addsNew"); // the one message carries the new element
+    // clang-format off
+    QTest::newRow("add")                    << ListAction([](TProjectData& p) { p.AddDatabase("/d/new.db3"); }) << true;
+    QTest::newRow("add one listed by hand") << ListAction([](TProjectData& p) { p.AddDatabase("/d/hand.db3"); }) << false;
+    QTest::newRow("remove")                 << ListAction([](TProjectData& p) { p.RemoveServer(p.FindDatabase("/d/zoo.db3")); }) << false;
+    QTest::newRow("remove one gone by hand") << ListAction([](TProjectData& p) { p.RemoveServer(p.FindDatabase("/d/old.db3")); }) << false;
+    QTest::newRow("failed add")             << ListAction([](TProjectData& p) {
+        // The file read again lists hand.db3, and holds a tree too deep to be written back.
+        QByteArray deep = ReadTestFile(p.DataPath() + "servers.xml") + "<deep>";
+        for (int i = 0; i < 1001; ++i)
+            deep += "<x>";
+        WriteTestFile(p.DataPath() + "servers.xml", deep);
+        QVERIFY_THROWS_EXCEPTION(Exception, p.AddDatabase("/d/new.db3"));
+    }) << false;
+    // clang-format on
+}
+
+// One add or removal after the file was changed by hand publishes "servers.change" once, so the tree
+// reloads once for it, with what the file holds now.
+void TestProjectData::oneActionPublishesOnce() {
+    QFETCH(ListAction, action);
+    QFETCH(bool, addsNew);
+    Start();
+    FProject->AddDatabase("/d/zoo.db3");
+    FProject->AddDatabase("/d/old.db3");
+    WriteTestFile(ServersFile(), "<servers>\r\n  <server class=\"SQLite\" server=\"/d/zoo.db3\"/>\r\n"
+                                 "  <server class=\"SQLite\" server=\"/d/hand.db3\"/>\r\n</servers>\r\n");
+    FChanges->Data.clear();
+    action(*FProject);
+    QCOMPARE(FChanges->Data.size(), 1);
+    QCOMPARE(VariantToObject<TxmlNode>(FChanges->Data[0]),
+             addsNew ? FProject->FindDatabase("/d/new.db3") : nullptr);
+    QVERIFY(FProject->FindDatabase("/d/hand.db3") || QTest::currentDataTag() == QLatin1String("remove"));
+    QVERIFY(!FProject->FindDatabase("/d/old.db3"));
+}
+
+// A list that reads but cannot be written back (a tree deeper than the writer writes) is told at start-up,
+// and every change is refused with the file's name and what stops the save; the file stays as it was.
+void TestProjectData::unsavableListIsNamed() {
+    QVERIFY(QDir().mkpath(DataPath()));
+    QByteArray content =
+        "<servers>\r\n<server class=\"SQLite\" server=\"/d/a.db3\"/>\r\n</servers>\r\n<deep>";
+    for (int i = 0; i < 1001; ++i)
+        content += "<x>";
+    WriteTestFile(ServersFile(), content);
+    Start();
+    QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});
+    const QString problem = FProject->ServersProblem();
+    QVERIFY2(problem.startsWith("The list of databases \"" + ServersFile() +
+                                "\" cannot be saved as it was read. "),
+             qPrintable(problem));
+    QVERIFY2(problem.contains("more than 1000 levels"), qPrintable(problem));
+    for (const ListAction& change :
+         {ListAction([](TProjectData& p) { p.AddDatabase("/d/b.db3"); }),
+          ListAction([](TProjectData& p) { p.RemoveServer(p.FindDatabase("/d/a.db3")); })}) {
+        try {
+            change(*FProject);
+            QFAIL("saved");
+        } catch (const Exception& e) {
+            QCOMPARE(e.Message(), problem);
+        }
+    }
+    QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});
+    QCOMPARE(ReadTestFile(ServersFile()), content);
+    QCOMPARE(FChanges->Data.size(), 0);
 }
 
 QTEST_MAIN(TestProjectData)

@@ -1,6 +1,7 @@
 #include "database/DBFileConnectProp.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SqlQuote.h"
+#include "foundation/TextKit.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 
 // A database with the awkward corners of real schemas: names with spaces, quotes and keywords, tables
 // named like sqlite_master's columns, a WITHOUT ROWID table with a composite key, a two-column foreign
@@ -48,6 +50,7 @@ private slots:
     void baseConnection();
     void connectAndDisconnect();
     void cannotOpen();
+    void fileNameThatIsNotUtf8();
     void connectReadsTheFile_data();
     void connectReadsTheFile();
     void openSqlRunsEveryStatement();
@@ -187,6 +190,27 @@ void TestSQLiteConnect::cannotOpen() {
     QVERIFY(!QFile::exists(missing));
 }
 
+// A file whose name is not UTF-8 (written into the server list by hand, in Latin-1) is opened under the
+// bytes of its name; a message shows those bytes.
+void TestSQLiteConnect::fileNameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(FDir.path()) + "/Gr\xF6\xDF"
+                                                             "e.db";
+    QCOMPARE(::rename(QFile::encodeName(FPath).constData(), name.constData()), 0);
+    FConn->SetServer(TextKit::DecodeKeepingBytes(name));
+    FConn->Connect("");
+    QStringList tables;
+    FConn->GetTableNames(tables);
+    QVERIFY(tables.contains("pairs"));
+    FConn->Disconnect();
+    QCOMPARE(::unlink(name.constData()), 0);
+    try {
+        FConn->Connect("");
+        QFAIL("connected to a missing file");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), "Cannot open file " + FDir.path() + "/Gr\\xF6\\xDFe.db");
+    }
+}
+
 Q_DECLARE_METATYPE(TDBMetadata)
 Q_DECLARE_METATYPE(FieldKind)
 
@@ -195,7 +219,7 @@ Q_DECLARE_METATYPE(FileMaker)
 
 void TestSQLiteConnect::connectReadsTheFile_data() {
     QTest::addColumn<FileMaker>("contents"); // the file's bytes, made from a sound database's bytes
-    QTest::addColumn<QString>("message");    // SQLite's text; empty when the file connects
+    QTest::addColumn<QString>("message");    // SQLite's text, after the file's name; empty when it connects
     const QByteArray header("SQLite format 3\0", 16);
     // clang-format off
     QTest::newRow("text file")           << FileMaker([](const QByteArray&) { return QByteArray(4096, 'j'); })
@@ -211,8 +235,9 @@ void TestSQLiteConnect::connectReadsTheFile_data() {
     // clang-format on
 }
 
-// Connect reads the schema once: a file that is not a database fails there, with SQLite's own text, and
-// the connection stays closed. SQLite takes a file of zero bytes for an empty database.
+// Connect reads the schema once: a file that is not a database fails there, with the file's name and
+// SQLite's own text, and the connection stays closed. SQLite takes a file of zero bytes for an empty
+// database.
 void TestSQLiteConnect::connectReadsTheFile() {
     QFETCH(FileMaker, contents);
     QFETCH(QString, message);
@@ -235,7 +260,7 @@ void TestSQLiteConnect::connectReadsTheFile() {
         FConn->Connect("");
         QFAIL("connected to a file that is no database");
     } catch (const EDatabaseError& e) {
-        QCOMPARE(e.Message(), message);
+        QCOMPARE(e.Message(), "Cannot open file " + copy + ": " + message + ".");
     }
     QVERIFY(!FConn->Connected());
     // The statements that would open it again fail the same way and leave it closed too.

@@ -36,6 +36,9 @@ private slots:
     void splitters();
     void byteOrderMarks_data();
     void byteOrderMarks();
+    void keptBytes_data();
+    void keptBytes();
+    void keptBytesFromElsewhere();
     void iconvCodePageNames();
 };
 
@@ -146,6 +149,51 @@ void TestTextKit::byteOrderMarks() {
     bool found = !hadMark;
     QCOMPARE(TextKit::Utf8WithoutByteOrderMark(bytes, &found), utf8);
     QCOMPARE(found, hadMark);
+}
+
+void TestTextKit::keptBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown"); // ShowKeptBytes of the decoded text
+    QTest::addColumn<int>("length");    // of the decoded text
+    // clang-format off
+    QTest::newRow("UTF-8")                      << QByteArray("Gr\xC3\xB6\xC3\x9F" "e")    << u"Gr\u00F6\u00DFe"_qs << 5;
+    QTest::newRow("Latin-1")                    << QByteArray("Gr\xF6\xDF" "e")            << "Gr\\xF6\\xDFe"       << 5;
+    QTest::newRow("byte-order mark at start")   << QByteArray("\xEF\xBB\xBF" "a\xFF")      << u"\uFEFFa\\xFF"_qs    << 3;
+    QTest::newRow("sequence cut by the end")    << QByteArray("a\xE2\x82")                 << "a\\xE2\\x82"         << 3;
+    QTest::newRow("lone continuation")          << QByteArray("\x80\xC3\xA9\xBF")          << u"\\x80\u00E9\\xBF"_qs << 3;
+    QTest::newRow("overlong form")              << QByteArray("\xC0\xAF")                  << "\\xC0\\xAF"          << 2;
+    QTest::newRow("encoded surrogate")          << QByteArray("\xED\xA0\x80")              << "\\xED\\xA0\\x80"     << 3;
+    QTest::newRow("past U+10FFFF")              << QByteArray("\xF4\x90\x80\x80")          << "\\xF4\\x90\\x80\\x80" << 4;
+    QTest::newRow("four bytes beside a byte")   << QByteArray("\xF0\x9F\x98\x80\xDC")      << u"\U0001F600\\xDC"_qs << 3;
+    QTest::newRow("non-character")              << QByteArray("\xEF\xBF\xBE\xFE")          << u"\uFFFE\\xFE"_qs     << 2;
+    QTest::newRow("empty")                      << QByteArray()                            << ""                    << 0;
+    // clang-format on
+}
+
+// Every byte comes back: well-formed UTF-8 as its characters, every other byte as a character of its own.
+void TestTextKit::keptBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(int, length);
+    const QString text = TextKit::DecodeKeepingBytes(bytes);
+    QCOMPARE(text.size(), length);
+    QCOMPARE(TextKit::EncodeKeepingBytes(text), bytes);
+    QCOMPARE(TextKit::ShowKeptBytes(text), shown);
+    QCOMPARE(TextKit::JoinKeptBytes(text), text);
+}
+
+// Kept bytes put side by side that are UTF-8 together are that character; a low surrogate of a pair is
+// no kept byte; another lone surrogate is written as UTF-8 writes it.
+void TestTextKit::keptBytesFromElsewhere() {
+    const QString halves = TextKit::DecodeKeepingBytes("\xC3") + TextKit::DecodeKeepingBytes("\xA9");
+    QCOMPARE(TextKit::EncodeKeepingBytes(halves), QByteArray("\xC3\xA9"));
+    QCOMPARE(TextKit::JoinKeptBytes(halves), u"\u00E9"_qs);
+    const QString pair = u"\U00010080"_qs; // D800 DC80
+    QVERIFY(!TextKit::IsKeptByte(pair[1], pair[0]));
+    QCOMPARE(TextKit::EncodeKeepingBytes(pair), QByteArray("\xF0\x90\x82\x80"));
+    QCOMPARE(TextKit::ShowKeptBytes(pair), pair);
+    const QString lone = QString(QChar(0xDC7F));
+    QCOMPARE(TextKit::EncodeKeepingBytes(lone), lone.toUtf8());
 }
 
 void TestTextKit::iconvCodePageNames() {

@@ -1,3 +1,4 @@
+#include "foundation/TextKit.h"
 #include "foundation/xXML.h"
 #include "support/TestFiles.h"
 #include "tst_xml_dump.h"
@@ -33,6 +34,8 @@ private slots:
     void readDocumentsReadBackAlike();
     void unwritableTextsAreRefused_data();
     void unwritableTextsAreRefused();
+    void bytesThatAreNotUtf8ComeBack_data();
+    void bytesThatAreNotUtf8ComeBack();
 };
 
 static QByteArray Lines(std::initializer_list<const char*> lines) {
@@ -400,6 +403,45 @@ void TestXmlWriter::unwritableTextsAreRefused() {
         QVERIFY2(e.Message().contains("cannot be written"), qPrintable(e.Message()));
     }
     QCOMPARE(ReadTestFile(file), QByteArray("<old/>"));
+}
+
+void TestXmlWriter::bytesThatAreNotUtf8ComeBack_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("line"); // a line of the written text, without its indent
+    QTest::addColumn<QString>("read");    // the tree, bytes that are not UTF-8 shown as \xNN
+    // clang-format off
+    QTest::newRow("Latin-1 path")            << QByteArray("<servers><server server=\"/data/Gr\xF6\xDF" "e.db3\"/></servers>")
+                                             << QByteArray("<server server=\"/data/Gr\xF6\xDF" "e.db3\" />") << "servers{server[server=/data/Gr\\xF6\\xDFe.db3]}";
+    QTest::newRow("value")                   << QByteArray("<a>caf\xE9</a>") << QByteArray("<a>caf\xE9</a>") << "a=caf\\xE9";
+    QTest::newRow("element name")            << QByteArray("<caf\xE9 x=\"1\"/>") << QByteArray("<caf\xE9 x=\"1\" />") << "caf\\xE9[x=1]";
+    QTest::newRow("attribute name")          << QByteArray("<a f\xFC=\"1\"/>") << QByteArray("<a f\xFC=\"1\" />") << "a[f\\xFC=1]";
+    QTest::newRow("comment")                 << QByteArray("<!-- f\xFCr mich --><a/>") << QByteArray("<!--f\xFCr mich-->") << "!--f\\xFCr mich a";
+    QTest::newRow("comment, byte before -")  << QByteArray("<!--\xE2-\x80\x94--><a/>") << QByteArray("<!--\xE2-\x80\x94-->") << "!--\\xE2-\\x80\\x94 a";
+    QTest::newRow("comment, byte in a - pair") << QByteArray("<!--a-\xC1--x-->") << QByteArray("<!--a-\xC1--x-->  -->") << "!--a-\\xC1--x-->";
+    QTest::newRow("cut sequence at a quote") << QByteArray("<a x=\"\xE2\x82\"/>") << QByteArray("<a x=\"\xE2\x82\" />") << "a[x=\\xE2\\x82]";
+    QTest::newRow("encoded surrogate")       << QByteArray("<a x=\"\xED\xA0\x80\"/>") << QByteArray("<a x=\"\xED\xA0\x80\" />") << "a[x=\\xED\\xA0\\x80]";
+    QTest::newRow("& between two halves")    << QByteArray("<a x=\"\xC3&\xA9\"/>") << QByteArray("<a x=\"\xC3\xA9\" />") << u"a[x=\u00E9]"_qs;
+    QTest::newRow("escaped beside a byte")   << QByteArray("<a>\xFF&amp;&#233;</a>") << QByteArray("<a>\xFF&amp;\xC3\xA9</a>") << u"a=\\xFF&\u00E9"_qs;
+    // clang-format on
+}
+
+// Bytes of a file that are not UTF-8 are written back as they were read, wherever they stand; the text
+// written reads back to the same tree.
+void TestXmlWriter::bytesThatAreNotUtf8ComeBack() {
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, read);
+    TxmlParser first;
+    first.LoadFromData(source);
+    QCOMPARE(TextKit::ShowKeptBytes(DumpAsWritten(first.Root())), read);
+    const QByteArray written = first.Root()->SaveToData();
+    QVERIFY2(written.contains("  " + line + "\r\n"), written.constData());
+    QVERIFY(!written.contains("\xEF\xBF\xBD"));
+    TxmlParser second;
+    second.LoadFromData(written);
+    QVERIFY(second.ReadWhole());
+    QCOMPARE(TextKit::ShowKeptBytes(DumpAsWritten(second.Root())), read);
+    QCOMPARE(second.Root()->SaveToData(), written);
 }
 
 QTEST_GUILESS_MAIN(TestXmlWriter)

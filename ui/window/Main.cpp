@@ -364,11 +364,15 @@ void TMainForm::LoadDesktop() {
 }
 
 void TMainForm::ShowDesktop() {
-    // A settings file that could not be read is told once, after the window shows; it is kept as it is.
-    if (const QString problem = ProjectData->DesktopProblem(); !problem.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, problem] { ShowErrorBox(QStringLiteral("DesktopError"), problem); },
-            Qt::QueuedConnection);
+    // A settings file that could not be read, or a server list that cannot be saved back, is told once,
+    // after the window shows; the file is kept as it is.
+    const std::pair<QString, QString> problems[] = {
+        {QStringLiteral("ServersError"), ProjectData->ServersProblem()},
+        {QStringLiteral("DesktopError"), ProjectData->DesktopProblem()}};
+    for (const auto& [name, problem] : problems)
+        if (!problem.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, name, problem] { ShowErrorBox(name, problem); }, Qt::QueuedConnection);
     IXMLIni& ini = *ProjectData->DesktopIni();
     if (ini.FindKey(DesktopKey)) {
         ini.OpenKey(DesktopKey, false);

@@ -637,7 +637,7 @@ void TestTreeFrame::failedConnectCanBeExpandedAgain() {
     const QModelIndex root = Node({a});
     Expand(root);
     QCOMPARE(FErrors.size(), 1);
-    QCOMPARE(FErrors[0], QString("file is not a database"));
+    QCOMPARE(FErrors[0], "Cannot open file " + a + ": file is not a database.");
     QVERIFY(FBus->Of("server.connect").isEmpty());
     QCOMPARE(FModel->rowCount(root), 0);
     QVERIFY(FModel->hasChildren(root));

@@ -133,6 +133,8 @@ private slots:
     void failedSaveIsShownAndCloseCompletes();
     void unreadableDesktopIsToldOnceAndKept_data();
     void unreadableDesktopIsToldOnceAndKept();
+    void serverListProblemIsToldOnce_data();
+    void serverListProblemIsToldOnce();
     void refusedDesktopSaveIsTold();
     void menus();
     void helpItemFollowsHelpFile_data();
@@ -773,15 +775,19 @@ void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
 
 void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a folder in its place") << "folder";
-    QTest::newRow("no permission") << "permission";
-    QTest::newRow("reading stops early") << "malformed";
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("a folder in its place") << "folder"     << "Is a directory";
+    QTest::newRow("no permission")         << "permission" << "Permission denied";
+    QTest::newRow("reading stops early")   << "malformed"  << "the reading stopped before the end of the file";
+    // clang-format on
 }
 
 // A desktop file that cannot be read is told once, with its name and the reason, and stays as it was:
 // closing reports no false success and writes nothing over it.
 void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     if (kind == "permission" && RunningAsRoot()) QSKIP("root reads every file");
     FProject.reset();
     const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
@@ -795,9 +801,9 @@ void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
     FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     StartWindow();
     QTRY_COMPARE(FBoxLog.size(), 1);
-    QVERIFY2(
-        FBoxLog[0].startsWith("DesktopError: The desktop settings file \"" + file + "\" could not be read. "),
-        qPrintable(FBoxLog[0]));
+    QCOMPARE(FBoxLog[0],
+             "DesktopError: The desktop settings file \"" + file + "\" could not be read: " + reason +
+                 ".\nIt is left as it is, and the window layout is not saved until it can be read.");
     FWindow->bShowQuest = true;
     CloseWindow();
     QTest::qWait(10);
@@ -808,6 +814,48 @@ void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(ReadTestFile(file), content);
     }
+}
+
+void TestMainWindow::serverListProblemIsToldOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // %1: the file
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "The list of databases \"%1\" could not be read: Is a "
+                                              "directory.\nThe file is left as it is, and no change "
+                                              "to the list is saved until it can be read.";
+    QTest::newRow("deeper than the writer writes") << "deep"
+                                                   << "The list of databases \"%1\" cannot be saved as it "
+                                                      "was read. The tree is too deep to be written (more "
+                                                      "than 1000 levels).\nMend that in the file, or move "
+                                                      "the file away; until then no database can be added "
+                                                      "to the list or removed from it.";
+}
+
+// A server list that cannot be read, or cannot be saved back as it was read, is told once when the window
+// shows, naming the file, what stops the save and what to do.
+void TestMainWindow::serverListProblemIsToldOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    FProject.reset();
+    const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/servers.xml";
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        QByteArray content = "<servers/><deep>";
+        for (int i = 0; i < 1001; ++i)
+            content += "<x>";
+        WriteTestFile(file, content);
+    }
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    QTRY_COMPARE(FBoxLog.size(), 1);
+    QCOMPARE(FBoxLog[0], "ServersError: " + message.arg(file));
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    QTest::qWait(10);
+    QCOMPARE(FBoxLog.size(), 1);
 }
 
 // A save the writer refuses (a tree deeper than it writes) is told with the writer's reason; the file stays.

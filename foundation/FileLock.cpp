@@ -1,0 +1,49 @@
+#include "foundation/FileLock.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/xFileUtil.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Why the lock file could not be made when no other program holds it.
+QString CannotMakeReason(const QString& LockName) {
+    const QString folder = QFileInfo(LockName).path();
+    if (!QFileInfo(folder).isDir()) return QStringLiteral("its folder does not exist");
+    if (!IsFolderWritable(folder)) return QStringLiteral("its folder cannot be written to");
+    return QStringLiteral("the system refused it");
+}
+
+} // namespace
+
+FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FLock(LockFileName(FileName)) {
+    // A lock is held for a read and a write, a moment: one older than this is left over by a program that
+    // hangs, and is taken over like the lock of a program that has gone.
+    FLock.setStaleLockTime(30000);
+    if (FLock.tryLock(int(Wait.count()))) return;
+    const QString lockName = FLock.fileName();
+    if (FLock.error() != QLockFile::LockFailedError)
+        throw Exception(QStringLiteral("The lock file \"%1\" cannot be made: %2. \"%3\" was not changed.")
+                            .arg(lockName, CannotMakeReason(lockName), FileName));
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    QString holder = QStringLiteral("another program");
+    if (FLock.getLockInfo(&pid, &host, &program))
+        holder = QStringLiteral("another program (%1, process %2%3)")
+                     .arg(program.isEmpty() ? QStringLiteral("unnamed") : program)
+                     .arg(pid)
+                     .arg(host.isEmpty() ? QString() : QStringLiteral(" on ") + host);
+    throw Exception(
+        QStringLiteral("\"%1\" is being changed by %2, which did not release its lock file \"%3\" "
+                       "within %4 seconds. Nothing was changed; try again in a moment.")
+            .arg(FileName, holder, lockName)
+            .arg(double(Wait.count()) / 1000.0));
+}
+
+FileLock::~FileLock() = default;
+
+QString FileLock::LockFileName(const QString& FileName) {
+    return FileName + QStringLiteral(".lock");
+}
