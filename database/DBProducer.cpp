@@ -195,7 +195,7 @@ std::unique_ptr<cmProducer::TDataList> TServerProducer::Build() {
 std::unique_ptr<cmProducer::TDataList> TServerProducer::BuildKnown(std::vector<TUnknownServer>& Unknown) {
     Assert(ProjectData != nullptr, QStringLiteral("Project data module does not exist"), "DBProducer");
     auto list = std::make_unique<cmProducer::TDataList>();
-    TServerList& servers = ProjectData->ServerList();
+    ServerList& servers = ProjectData->ListOfServers();
     for (TxmlNode* node : servers.Servers()) {
         const QString className = node->GetAttr(QStringLiteral("class"));
         std::shared_ptr<TServerDataItem> item = CreateObject<TServerClasses>(className);

@@ -10,7 +10,7 @@
 //
 // How the tree uses them:
 // - Roots: TServerProducer(nullptr).Build() gives one server item per "server" element of the server
-//   list, in order. A reload gives new items over the connections made before (TServerList::Connect),
+//   list, in order. A reload gives new items over the connections made before (ServerList::Connect),
 //   so each listed database has one connection while anything holds it.
 // - Expanding an item: for each "node" child of the item's scheme node, the producer registered under its
 //   "class" is made with the item as parent (CreateObject<TProducerClasses>) and builds the children.
@@ -75,7 +75,7 @@ public:
     // Takes Connect, made before for the same server element, in place of the item's own connection.
     void SetConnect(std::shared_ptr<TDBConnectProperties> Connect);
     TxmlNode* GetNode() override;
-    // Keeps the server element; Alive lives as long as the element (TServerList::Token).
+    // Keeps the server element; Alive lives as long as the element (ServerList::Token).
     void SetNode(TxmlNode* Node, std::weak_ptr<const void> Alive);
     // Bold; maroon (128) while the connection is open, black (0) while it is closed.
     const TFontProperties* Font() override;

@@ -30,7 +30,7 @@ bool HoldsSomethingElse(const TxmlNode& Document) {
 // class (compared without regard to case, as the class registry does). A hand edit that adds, removes or
 // reorders other attributes keeps the element, and with it the database's connection.
 QString Identity(const TxmlNode* Node) {
-    return TServerList::ServerPath(Node->GetAttr(ServerName)) + u'\x1f' +
+    return ServerList::ServerPath(Node->GetAttr(ServerName)) + u'\x1f' +
            Node->GetAttr(QStringLiteral("class")).toCaseFolded();
 }
 
@@ -52,16 +52,16 @@ QString UnsavableText(const QString& FileName, const QString& Reason) {
 
 } // namespace
 
-TServerList::TServerList(QString FileName)
+ServerList::ServerList(QString FileName)
     : FFileName(std::move(FileName)), FDocument(std::make_unique<TxmlNode>(QStringLiteral("Root"))) {}
 
-TServerList::~TServerList() = default;
+ServerList::~ServerList() = default;
 
-QString TServerList::ServerPath(const QString& FileName) {
+QString ServerList::ServerPath(const QString& FileName) {
     return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
 }
 
-QString TServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& Bytes) const {
+QString ServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& Bytes) const {
     Document = nullptr;
     QString error;
     switch (ReadRegularFile(FFileName, Bytes, error)) {
@@ -82,7 +82,7 @@ QString TServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& B
     return QString();
 }
 
-void TServerList::Read() {
+void ServerList::Read() {
     std::unique_ptr<TxmlNode> document;
     QByteArray bytes;
     const QString problem = ReadFile(document, bytes);
@@ -104,7 +104,7 @@ void TServerList::Read() {
     }
 }
 
-bool TServerList::Refresh() {
+bool ServerList::Refresh() {
     std::unique_ptr<TxmlNode> fresh;
     QByteArray bytes;
     const QString problem = ReadFile(fresh, bytes);
@@ -122,7 +122,7 @@ bool TServerList::Refresh() {
     return true;
 }
 
-void TServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
+void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
     // The listed elements of the old document, free to be taken over by one of the same database.
     std::vector<std::unique_ptr<TxmlNode>> pool;
     std::unique_ptr<TxmlNode> oldServers;
@@ -157,11 +157,11 @@ void TServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
     oldServers = nullptr;
 }
 
-TxmlNode* TServerList::ServersElement() const {
+TxmlNode* ServerList::ServersElement() const {
     return FDocument->FindNode(ServersName);
 }
 
-std::vector<TxmlNode*> TServerList::Servers() const {
+std::vector<TxmlNode*> ServerList::Servers() const {
     std::vector<TxmlNode*> servers;
     const TxmlNode* list = ServersElement();
     for (int i = 0; list && i < list->Count(); ++i)
@@ -169,19 +169,19 @@ std::vector<TxmlNode*> TServerList::Servers() const {
     return servers;
 }
 
-TxmlNode* TServerList::Find(const QString& FileName) const {
+TxmlNode* ServerList::Find(const QString& FileName) const {
     const QString path = ServerPath(FileName);
     for (TxmlNode* server : Servers())
         if (ServerPath(server->GetAttr(ServerName)) == path) return server;
     return nullptr;
 }
 
-void TServerList::Save() {
+void ServerList::Save() {
     const FileLock lock(FFileName, FLockWait);
     Write();
 }
 
-void TServerList::Write() {
+void ServerList::Write() {
     if (FUnread) throw Exception(FProblem);
     try {
         FLastText = FDocument->SaveToFile(FFileName);
@@ -190,9 +190,9 @@ void TServerList::Write() {
     }
 }
 
-TxmlNode* TServerList::Change(const std::function<TEdit()>& Edit) {
+TxmlNode* ServerList::Change(const std::function<EditResult()>& Edit) {
     bool news = false;
-    TEdit edit;
+    EditResult edit;
     try {
         const FileLock lock(FFileName, FLockWait);
         news = Refresh();
@@ -206,13 +206,13 @@ TxmlNode* TServerList::Change(const std::function<TEdit()>& Edit) {
     return edit.Added;
 }
 
-void TServerList::Changed(TxmlNode* Added) {
+void ServerList::Changed(TxmlNode* Added) {
     if (OnChange) OnChange(Added);
 }
 
-TxmlNode* TServerList::Add(const QString& FileName, const QString& ClassName) {
+TxmlNode* ServerList::Add(const QString& FileName, const QString& ClassName) {
     if (FileName.isEmpty()) throw Exception(QStringLiteral("No database file was given"));
-    return Change([&]() -> TEdit {
+    return Change([&]() -> EditResult {
         if (Find(FileName)) return {};
         TxmlNode* servers = ServersElement();
         const bool madeServers = !servers;
@@ -230,14 +230,14 @@ TxmlNode* TServerList::Add(const QString& FileName, const QString& ClassName) {
     });
 }
 
-void TServerList::Remove(TxmlNode* Server) {
+void ServerList::Remove(TxmlNode* Server) {
     if (!Server) return;
     // Found by address among the children before the element is touched, so a stray pointer is refused.
     Assert(IndexOf(Server) >= 0, QStringLiteral("The server element is not in the server list"),
            "ServerList");
     const TxmlNodeRef kept(Server);
     const QString path = ServerPath(Server->GetAttr(ServerName));
-    Change([&]() -> TEdit {
+    Change([&]() -> EditResult {
         // The same element when the file still lists it; else the first one of the same path.
         TxmlNode* target = kept.Get();
         if (!target || IndexOf(target) < 0) target = Find(path);
@@ -257,25 +257,25 @@ void TServerList::Remove(TxmlNode* Server) {
     });
 }
 
-int TServerList::IndexOf(const TxmlNode* Server) const {
+int ServerList::IndexOf(const TxmlNode* Server) const {
     const TxmlNode* servers = ServersElement();
     for (int i = 0; Server && servers && i < servers->Count(); ++i)
         if (servers->GetNodes(i) == Server) return i;
     return -1;
 }
 
-std::weak_ptr<const void> TServerList::Token(const TxmlNode* Server) {
+std::weak_ptr<const void> ServerList::Token(const TxmlNode* Server) {
     if (IndexOf(Server) < 0) return {};
     std::shared_ptr<const int>& token = FEntries[Server].Token;
     if (!token) token = std::make_shared<const int>(0);
     return token;
 }
 
-std::shared_ptr<TDBConnectProperties> TServerList::Connect(const TxmlNode* Server) const {
+std::shared_ptr<TDBConnectProperties> ServerList::Connect(const TxmlNode* Server) const {
     const auto entry = FEntries.find(Server);
     return entry == FEntries.end() ? nullptr : entry->second.Connect.lock();
 }
 
-void TServerList::SetConnect(const TxmlNode* Server, const std::shared_ptr<TDBConnectProperties>& Connect) {
+void ServerList::SetConnect(const TxmlNode* Server, const std::shared_ptr<TDBConnectProperties>& Connect) {
     if (IndexOf(Server) >= 0) FEntries[Server].Connect = Connect;
 }

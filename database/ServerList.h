@@ -24,12 +24,12 @@ class TxmlNode;
 //
 // For each listed element the list also keeps a token that lives as long as the element is listed, and
 // the connection made for it, so a reload of the tree finds the same connection again.
-class TServerList {
+class ServerList {
 public:
-    explicit TServerList(QString FileName);
-    ~TServerList();
-    TServerList(const TServerList&) = delete;
-    TServerList& operator=(const TServerList&) = delete;
+    explicit ServerList(QString FileName);
+    ~ServerList();
+    ServerList(const ServerList&) = delete;
+    ServerList& operator=(const ServerList&) = delete;
 
     // Runs once after every add or removal that changed the list, with the new element after an add and
     // null otherwise (also when the change itself failed or had nothing to do, but reading the file again
@@ -77,7 +77,7 @@ public:
 
 private:
     // What one change did: whether it changed the list, and the element it added.
-    struct TEdit {
+    struct EditResult {
         bool Done = false;
         TxmlNode* Added = nullptr;
     };
@@ -91,7 +91,7 @@ private:
     void Adopt(std::unique_ptr<TxmlNode> Fresh);
     // One change: under the file's lock, the file is read again and Edit applied (Edit saves); then OnChange
     // runs once. Returns the element Edit added.
-    TxmlNode* Change(const std::function<TEdit()>& Edit);
+    TxmlNode* Change(const std::function<EditResult()>& Edit);
     // Writes the document; the lock is held.
     void Write();
     TxmlNode* ServersElement() const;
@@ -104,9 +104,9 @@ private:
     std::chrono::milliseconds FLockWait = DefaultLockWait;
     std::unique_ptr<TxmlNode> FDocument;
     QByteArray FLastText; // the file's text as last read or written
-    struct TEntry {
+    struct Entry {
         std::shared_ptr<const int> Token;
         std::weak_ptr<TDBConnectProperties> Connect;
     };
-    std::unordered_map<const TxmlNode*, TEntry> FEntries;
+    std::unordered_map<const TxmlNode*, Entry> FEntries;
 };

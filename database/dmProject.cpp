@@ -64,7 +64,7 @@ void TProjectData::DataModuleCreate() {
 }
 
 void TProjectData::ReadServers() {
-    FServerList = std::make_unique<TServerList>(FDataPath + ServersFileName);
+    FServerList = std::make_unique<ServerList>(FDataPath + ServersFileName);
     FServerList->Read();
     FServerList->OnChange = [this](TxmlNode* Added) {
         FBus->Publish(QStringLiteral("servers.change"), Added ? ObjectToVariant(Added) : QVariant());

@@ -13,7 +13,7 @@ class QBuffer;
 class TCustomProperties;
 class TDBConnectProperties;
 class TMessageBus;
-class TServerList;
+class ServerList;
 class TxmlNode;
 
 // The pictures of the two image lists, by index.
@@ -31,7 +31,7 @@ extern const std::array<const char*, 14> TreeImageNames;
 // through a virtual call. The program makes one module; two made at once (as a test stands for two running
 // programs) share only their files, and the program-wide references name the last one made.
 //
-// The server list is a TServerList of its own (ServerList()); the module owns it, reads it at start-up and
+// The server list is a ServerList of its own (ListOfServers()); the module owns it, reads it at start-up and
 // publishes "servers.change" after each of its changes: with the new element after an add, without data
 // after a removal or when the file, read again before a change, held changes made elsewhere.
 class TProjectData {
@@ -63,7 +63,7 @@ public:
     // The scheme folder, ending with "/".
     const QString& XMLPath() const { return FXMLPath; }
     // The server list, and the root of its document (read it freely; change it through the list).
-    TServerList& ServerList() const { return *FServerList; }
+    ServerList& ListOfServers() const { return *FServerList; }
     TxmlNode* Servers() const;
     const std::shared_ptr<IXMLIni>& DesktopIni() const { return FDesktopIni; }
     // Why "desktop.xml" could not be read at start-up (its name and the reason); empty when it was read
@@ -75,16 +75,16 @@ public:
     IconList ilSQLEdit;
     IconList ilTree;
 
-    // Writes the server list (TServerList::Save).
+    // Writes the server list (ServerList::Save).
     void SaveServers();
-    // Why changes to the server list cannot be saved (see TServerList::Problem); empty when none.
+    // Why changes to the server list cannot be saved (see ServerList::Problem); empty when none.
     const QString& ServersProblem() const;
     // Adds the database file FileName to the server list with "class" = DefaultServerClass() (see
-    // TServerList::Add). Returns the new element, or null when the file was listed already.
+    // ServerList::Add). Returns the new element, or null when the file was listed already.
     TxmlNode* AddDatabase(const QString& FileName);
     // The listed element whose path is FileName's absolute path; null when none.
     TxmlNode* FindDatabase(const QString& FileName) const;
-    // Removes a "server" element of the list (see TServerList::Remove).
+    // Removes a "server" element of the list (see ServerList::Remove).
     void RemoveServer(TxmlNode* Server);
 
     // Shows the wizard described by Root (a "wizard" element or its parent) over the job AProperties and
@@ -105,7 +105,7 @@ private:
 
     std::shared_ptr<TMessageBus> FBus;
     std::unique_ptr<TxmlNode> FXML;
-    std::unique_ptr<TServerList> FServerList;
+    std::unique_ptr<ServerList> FServerList;
     std::unique_ptr<QBuffer> FDesktopBuffer; // the desktop store's document when desktop.xml is unreadable
     std::shared_ptr<IXMLIni> FDesktopIni;
     QString FXMLPath;

@@ -103,9 +103,9 @@ QString AttributeForm(const QString& Name) {
 namespace {
 
 // Whether names read back as themselves, asked once per name and write.
-class TNameCheck {
+class NameCheck {
 public:
-    explicit TNameCheck(std::function<bool(const QString&)> Test) : FTest(std::move(Test)) {}
+    explicit NameCheck(std::function<bool(const QString&)> Test) : FTest(std::move(Test)) {}
     bool operator()(const QString& Name) {
         const auto known = FKnown.constFind(Name);
         if (known != FKnown.constEnd()) return *known;
@@ -169,9 +169,9 @@ QString TxmlWriter::Text(TxmlNode& Container, const QString& Encoding) {
         int Level;
         bool Closing;
     };
-    TNameCheck tagName(&XmlReadBack::TagName);
-    TNameCheck endTagName(&XmlReadBack::EndTagName);
-    TNameCheck attributeName(
+    NameCheck tagName(&XmlReadBack::TagName);
+    NameCheck endTagName(&XmlReadBack::EndTagName);
+    NameCheck attributeName(
         [](const QString& Name) { return XmlReadBack::Attribute(AttributeForm(Name), Name); });
     // The end of an element: its end tag, or "/>" for a name that no end tag can name (one that starts with
     // a blank, as a hand edit may leave it); the reader closes the current element at either.

@@ -495,10 +495,10 @@ void TestDBProducer::reloadKeepsOneConnectionPerDatabase() {
     }
     FRoots = nullptr;
     QVERIFY(dropped.expired());
-    QVERIFY(!FProject->ServerList().Connect(element));
+    QVERIFY(!FProject->ListOfServers().Connect(element));
     const std::shared_ptr<TServerDataItem> fresh = Root();
     QCOMPARE(fresh->Caption(), FDatabase); // read from the element again
-    QCOMPARE(FProject->ServerList().Connect(element), fresh->GetConnect());
+    QCOMPARE(FProject->ListOfServers().Connect(element), fresh->GetConnect());
 }
 
 void TestDBProducer::handEditKeepsTheConnection_data() {

@@ -214,13 +214,15 @@ void TestProjectData::unreadableServerList() {
     QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(DataPath()));
     const QByteArray content =
-        kind == "text"      ? QByteArray("servers: /home/me/a.db3\n")
-        : kind == "other"   ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
-        : kind == "comment" ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n<!---->\r\n"
-                                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
-        : kind == "endtag"  ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n</ >\r\n"
-                                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
-                            : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
+        kind == "text"    ? QByteArray("servers: /home/me/a.db3\n")
+        : kind == "other" ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
+        : kind == "comment"
+            ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n<!---->\r\n"
+                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
+        : kind == "endtag"
+            ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n</ >\r\n"
+                         "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
+            : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(ServersFile()));
     } else {
@@ -354,7 +356,7 @@ void TestProjectData::failedRemovePutsElementBack() {
     FProject->AddDatabase("/d/a.db3");
     TxmlNode* middle = FProject->AddDatabase("/d/b.db3");
     FProject->AddDatabase("/d/c.db3");
-    const std::weak_ptr<const void> token = FProject->ServerList().Token(middle);
+    const std::weak_ptr<const void> token = FProject->ListOfServers().Token(middle);
     QVERIFY(QFile::remove(ServersFile()));
     QVERIFY(QDir().mkpath(ServersFile()));
 
@@ -434,11 +436,11 @@ void TestProjectData::unknownContentKept() {
 void TestProjectData::serverTokens() {
     Start();
     TxmlNode* a = FProject->AddDatabase("/d/a.db3");
-    const std::weak_ptr<const void> token = FProject->ServerList().Token(a);
+    const std::weak_ptr<const void> token = FProject->ListOfServers().Token(a);
     QVERIFY(!token.expired());
-    QCOMPARE(FProject->ServerList().Token(a).lock(), token.lock());
-    QVERIFY(FProject->ServerList().Token(FProject->Servers()).expired());
-    QVERIFY(FProject->ServerList().Token(nullptr).expired());
+    QCOMPARE(FProject->ListOfServers().Token(a).lock(), token.lock());
+    QVERIFY(FProject->ListOfServers().Token(FProject->Servers()).expired());
+    QVERIFY(FProject->ListOfServers().Token(nullptr).expired());
     FProject = nullptr;
     QVERIFY(token.expired());
 }
@@ -540,7 +542,7 @@ void TestProjectData::twoProgramsKeepEachOthersChanges() {
     auto changes = std::make_shared<Listener>();
     a->Bus()->Subscribe(QStringList{"servers.change"}, changes);
     TxmlNode* zoo = a->FindDatabase("/d/zoo.db3");
-    const std::weak_ptr<const void> zooToken = a->ServerList().Token(zoo);
+    const std::weak_ptr<const void> zooToken = a->ListOfServers().Token(zoo);
     a->RemoveServer(a->FindDatabase("/d/many.db3"));
     QCOMPARE(ServerPaths(*a), (QStringList{"/d/zoo.db3", "/d/Chinook.db3"}));
     QVERIFY(!changes->Data.isEmpty()); // the tree reloads and shows the other program's database too
@@ -605,7 +607,7 @@ void TestProjectData::bytesThatAreNotUtf8AreKept() {
         ini.WriteBool("ShowQuest", true);
         QVERIFY(ini.Flush());
     } else {
-        const std::vector<TxmlNode*> servers = FProject->ServerList().Servers();
+        const std::vector<TxmlNode*> servers = FProject->ListOfServers().Servers();
         QCOMPARE(servers.size(), size_t(1));
         const QString path = servers[0]->GetAttr("server");
         QCOMPARE(TextKit::ShowKeptBytes(path), listed);

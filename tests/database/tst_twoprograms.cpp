@@ -151,7 +151,7 @@ void TestTwoPrograms::changesAtOnceKeepEachOther() {
     auto project = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
     QVERIFY(project->ServersProblem().isEmpty());
     QStringList listed;
-    for (const TxmlNode* server : project->ServerList().Servers())
+    for (const TxmlNode* server : project->ListOfServers().Servers())
         listed << server->GetAttr("server");
     QStringList expected = LeftListed("a") + LeftListed("b");
     listed.sort();
@@ -170,7 +170,7 @@ void TestTwoPrograms::lockOfAnotherProgram() {
     QProcess holder;
     StartProgram(holder, {"hold", ServersFile()}, "held");
     auto project = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
-    project->ServerList().SetLockWait(std::chrono::milliseconds(200));
+    project->ListOfServers().SetLockWait(std::chrono::milliseconds(200));
     const auto changes = std::make_shared<Counter>();
     project->Bus()->Subscribe(QStringList{"servers.change"}, changes);
     try {

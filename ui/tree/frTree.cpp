@@ -105,7 +105,7 @@ void TTreeFrame::LoadTree() {
     std::erase_if(FReported, [](const std::weak_ptr<const void>& token) { return token.expired(); });
     QStringList messages;
     for (const auto& server : unknown) {
-        std::weak_ptr<const void> token = ProjectData->ServerList().Token(server.Node);
+        std::weak_ptr<const void> token = ProjectData->ListOfServers().Token(server.Node);
         if (std::any_of(FReported.begin(), FReported.end(),
                         [&](const auto& reported) { return SameToken(reported, token); }))
             continue;
