@@ -113,6 +113,11 @@ inline qint64 StatusKilobytes(const char* key) {
     return value;
 }
 
+// The folder of the scheme file shipped with the program, in the source tree.
+inline QString SchemeFolder() {
+    return QStringLiteral(SOURCE_RESOURCES "/XML");
+}
+
 // "name: ours_ms floor_ms ratio"
 inline void Print(const char* name, const Figure& f) {
     std::printf("%s: %.3f %.3f %.2f\n", name, f.Ours, f.Floor, f.Ours / f.Floor);

@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,8 +166,7 @@ int main(int argc, char** argv) {
         return qobject_cast<QMessageBox*>(&dialog) ? int(QMessageBox::Ok) : int(mrOk);
     });
 
-    const QString scheme =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../resources/XML");
+    const QString scheme = bench::SchemeFolder();
     auto project = TProjectData::Create<TSQLiteProjectData>(scheme);
     project->AddDatabase(MakeDatabase(config.path()));
     auto window = TMainForm::Create<TFileMainForm>();

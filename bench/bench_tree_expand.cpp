@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -135,8 +134,7 @@ int main(int argc, char** argv) {
     TViewManagerScope views;
     RegisterDataViews();
     ProductName = QStringLiteral("Tamberlouvian");
-    const QString scheme =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../resources/XML");
+    const QString scheme = bench::SchemeFolder();
     auto project = TProjectData::Create<TSQLiteProjectData>(scheme);
 
     const QString path = MakeDatabase(config.path());

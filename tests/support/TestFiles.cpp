@@ -1,7 +1,6 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtGlobal>
 #include <sqlite3.h>
 
@@ -36,5 +35,5 @@ QString MakeSqliteFile(const QString& Path, const char* Sql) {
 }
 
 QString ShippedSchemeFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/XML");
+    return QStringLiteral(SOURCE_RESOURCES "/XML");
 }
