@@ -280,6 +280,18 @@ qsizetype NextKeptByte(QStringView text, qsizetype from) {
     return text.size();
 }
 
+// Hands the text to Run, stretch by stretch, and each kept byte between them to Byte, in order.
+template <typename RunOf, typename ByteOf>
+void SplitAtKeptBytes(QStringView text, RunOf&& Run, ByteOf&& Byte) {
+    qsizetype run = 0; // the start of the characters not handed on yet
+    for (qsizetype kept = NextKeptByte(text, 0); kept < text.size(); kept = NextKeptByte(text, run)) {
+        Run(text.sliced(run, kept - run));
+        Byte(uchar(text[kept].unicode() - KeptByteBase));
+        run = kept + 1;
+    }
+    Run(text.sliced(run));
+}
+
 } // namespace
 
 QString DecodeKeepingBytes(QByteArrayView bytes) {
@@ -321,16 +333,10 @@ QString DecodeKeepingBytes(QByteArrayView bytes) {
 }
 
 QByteArray EncodeKeepingBytes(QStringView text) {
-    qsizetype kept = NextKeptByte(text, 0);
-    if (kept == text.size()) return text.toUtf8();
+    if (NextKeptByte(text, 0) == text.size()) return text.toUtf8();
     QByteArray bytes;
-    qsizetype run = 0; // the start of the characters not written yet
-    for (; kept < text.size(); kept = NextKeptByte(text, run)) {
-        bytes += text.sliced(run, kept - run).toUtf8();
-        bytes += char(text[kept].unicode() - KeptByteBase);
-        run = kept + 1;
-    }
-    bytes += text.sliced(run).toUtf8();
+    SplitAtKeptBytes(
+        text, [&](QStringView run) { bytes += run.toUtf8(); }, [&](uchar byte) { bytes += char(byte); });
     return bytes;
 }
 
@@ -339,17 +345,11 @@ QString JoinKeptBytes(const QString& text) {
 }
 
 QString ShowKeptBytes(const QString& text) {
-    qsizetype kept = NextKeptByte(text, 0);
-    if (kept == text.size()) return text;
+    if (NextKeptByte(text, 0) == text.size()) return text;
     QString shown;
-    qsizetype run = 0;
-    for (; kept < text.size(); kept = NextKeptByte(text, run)) {
-        shown += QStringView(text).sliced(run, kept - run);
-        shown += QLatin1String("\\x");
-        shown += QString::number(text[kept].unicode() - KeptByteBase, 16).toUpper();
-        run = kept + 1;
-    }
-    shown += QStringView(text).sliced(run);
+    SplitAtKeptBytes(
+        text, [&](QStringView run) { shown += run; },
+        [&](uchar byte) { shown += QLatin1String("\\x") + QString::number(byte, 16).toUpper(); });
     return shown;
 }
 
