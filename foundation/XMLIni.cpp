@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QIODevice>
-#include <QSaveFile>
 #include <iterator>
 #include <utility>
 
@@ -198,11 +197,8 @@ bool TXMLIni::writeDocument() {
     const QString folder = FFileName.left(slash);
     if (!folder.isEmpty() && !QDir().mkpath(folder))
         return failed(QStringLiteral("The folder \"%1\" cannot be made.").arg(folder));
-    // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
-    if (file.write(data) != data.size() || !file.commit()) return failed(file.errorString());
-    return true;
+    QString error;
+    return WriteFileWhole(FFileName, data, error) || failed(error);
 }
 
 // --- file and document --------------------------------------------------------------------------------

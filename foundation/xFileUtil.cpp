@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
@@ -239,6 +240,32 @@ TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QStri
     }
     Data = std::move(data);
     return TReadFileResult::Read;
+}
+
+bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error) {
+    // Unbuffered, so that every write the system refuses is seen here: a buffer flushed inside commit()
+    // fails unnoticed. The new file is removed with `file` unless it was committed.
+    QSaveFile file(FileName);
+    const auto failed = [&] {
+        Error = file.errorString();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
+    const char* next = Data.constData();
+    qint64 left = Data.size();
+    while (left > 0) {
+        // A short write is tried again for the rest, which then fails with the system's reason.
+        const qint64 written = file.write(next, left);
+        if (written <= 0) return failed();
+        next += written;
+        left -= written;
+    }
+    // Some file systems report a full disk only when the data is pushed out; commit() does not look.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        Error = qt_error_string(errno);
+        return false;
+    }
+    return file.commit() || failed();
 }
 
 bool IsFolderWritable(const QString& folder) {

@@ -79,6 +79,12 @@ enum class TReadFileResult { Read, Missing, Failed };
 // read: a folder, a named pipe or a device is refused at once, before anything waits on it.
 TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QString& Error);
 
+// Replaces FileName with Data as a whole or not at all: the bytes are written to a new file beside it, which
+// takes the old one's place only once all of them have reached the disk. A write that stops partway (a
+// full disk, a file-size limit) leaves the old file byte for byte and gives False, with Error giving the
+// system's reason.
+bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error);
+
 // True when a new file can be created and written in the folder (an empty name means the current
 // folder). The probe file is created anew, never replaces an existing file, and is removed afterwards.
 bool IsFolderWritable(const QString& folder);

@@ -5,10 +5,11 @@
 #include "foundation/xXMLWriter.h"
 
 #include "foundation/TextKit.h"
+#include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 
 #include <QHash>
-#include <QSaveFile>
+#include <QIODevice>
 #include <algorithm>
 #include <functional>
 
@@ -268,15 +269,11 @@ void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {
 }
 
 QByteArray TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
-    // The text is built before the file is touched, and the file is replaced only once it has been
-    // written completely: a failed save leaves the old file as it was.
+    // The text is built before the file is touched, and the file is replaced only once all of it is
+    // written: a failed save leaves the old file as it was.
     const QByteArray data = SaveToData(Encoding);
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExmlFileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.write(data) != data.size() || !file.commit())
-        throw ExmlFileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    QString error;
+    if (!WriteFileWhole(FileName, data, error))
+        throw ExmlFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, error));
     return data;
 }
