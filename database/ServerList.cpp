@@ -75,7 +75,7 @@ QString ServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& By
     TxmlParser parser;
     parser.LoadFromData(Bytes);
     std::unique_ptr<TxmlNode> document = parser.TakeRoot();
-    if (!parser.ReadWhole()) return QStringLiteral("the reading stopped before the end of the file");
+    if (!parser.ReadWhole()) return parser.Incomplete();
     if (!document->FindNode(ServersName) && HoldsSomethingElse(*document))
         return QStringLiteral("it holds something other than a list of databases");
     Document = std::move(document);

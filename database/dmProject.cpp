@@ -72,14 +72,14 @@ void TProjectData::ReadServers() {
 }
 
 // The settings store reads "desktop.xml". A file that cannot be read whole (a folder in its place, no
-// permission, text the reader stops in) gives an empty store that is never flushed, so the user's file is
-// never replaced by defaults; DesktopProblem() says why.
+// permission, text the reader stops in, a file cut short) gives an empty store that is never flushed, so the
+// user's file is never replaced by defaults; DesktopProblem() says why.
 void TProjectData::ReadDesktop() {
     const QString fileName = FDataPath + QStringLiteral("desktop.xml");
     QString problem;
     try {
         auto ini = std::make_shared<TXMLIni>(fileName);
-        if (!ini->ReadWhole()) problem = QStringLiteral("the reading stopped before the end of the file");
+        problem = ini->Incomplete();
         FDesktopIni = std::move(ini);
     } catch (const Exception&) {
         // The store reports every failure in the same general words; the system tells the reason.

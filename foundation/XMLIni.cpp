@@ -62,7 +62,7 @@ TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream), FOverStream(true) {
         auto document = std::make_shared<TxmlNode>(QStringLiteral("Root"));
         TxmlParser parser(document.get());
         parser.LoadFromStream(*Stream);
-        FReadWhole = parser.ReadWhole();
+        FIncomplete = parser.Incomplete();
         replaceDocument(std::move(document));
     });
 }
@@ -210,7 +210,7 @@ void TXMLIni::SetFileName(const QString& Value) {
         TxmlParser parser;
         parser.LoadFromFile(Value);
         std::shared_ptr<TxmlNode> document = parser.TakeRoot();
-        FReadWhole = parser.ReadWhole();
+        FIncomplete = parser.Incomplete();
         FStream = nullptr;
         FOverStream = false;
         FFileName = Value;

@@ -37,9 +37,10 @@ public:
     void SetFileName(const QString& Value) override;
     QString GetFileName() const override { return FFileName; }
     bool GetReadOnly() const override { return FReadOnly; }
-    // False when the reading of the store's file or stream stopped before the end of its text (see
-    // TxmlParser::ReadWhole): what followed is not in the document.
-    bool ReadWhole() const { return FReadWhole; }
+    // False when the document may not hold the whole text of the store's file or stream (see
+    // TxmlParser::ReadWhole); Incomplete() says why.
+    bool ReadWhole() const { return FIncomplete.isEmpty(); }
+    const QString& Incomplete() const { return FIncomplete; }
     void SetKeyNode(const std::shared_ptr<IXMLNode>& Value) override;
     std::shared_ptr<IXMLNode> GetKeyNode() override;
     std::shared_ptr<IXMLNode> GetCurrent() override;
@@ -101,7 +102,7 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
-    bool FReadWhole = true;
+    QString FIncomplete; // why the document may not hold the whole text read
     QString FFlushError;
     // The stream the document was read from; a stream freed by its owner is noticed, not written to.
     QPointer<QIODevice> FStream;

@@ -66,6 +66,8 @@ public:
 
     // The encoding named by a declaration read so far.
     const QString& Encoding() const { return FEncoding; }
+    // True when the text ended inside a tag, before its ">".
+    bool EndedInTag() const { return FEndedInTag; }
     // True when nothing but blanks is left of the text.
     bool AtEnd() const {
         if (FEOF) return true;
@@ -93,6 +95,7 @@ private:
     QByteArray FPrevWord;
     QByteArray FWord, FName, FQuoted, FAttrWord, FAttrKey;
     QString FEncoding;
+    bool FEndedInTag = false;
 };
 
 bool Tokenizer::ReadChar() {
@@ -225,7 +228,10 @@ void Tokenizer::ReadAttributes(TStrAttrHash* Attr) {
         } else {
             word += c;
         }
-        if (!ReadChar()) return;
+        if (!ReadChar()) {
+            FEndedInTag = true;
+            return;
+        }
     }
 }
 
@@ -430,7 +436,14 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
         if (token.TokenType == xtNone || token.Value.isEmpty()) break;
     }
     FEncoding = reader.Encoding();
-    FReadWhole = reader.AtEnd();
+    FStopped = !reader.AtEnd();
+    FEndsInTag = reader.EndedInTag();
+}
+
+QString TxmlParser::Incomplete() const {
+    if (FStopped) return QStringLiteral("the reading stopped before the end of the file");
+    if (FEndsInTag) return QStringLiteral("the file ends inside a tag, as a file cut short does");
+    return QString();
 }
 
 void TxmlParser::SaveToFile(const QString& FileName) {

@@ -24,9 +24,13 @@ public:
     std::unique_ptr<TxmlNode> TakeRoot() { return std::move(FOwnedRoot); }
     // The encoding named by the text's declaration; empty when none.
     const QString& Encoding() const { return FEncoding; }
-    // False when the last read stopped before the end of its text (an empty comment "<!---->" or an end
-    // tag without a name ends the reading; the rest of the text is not read). True before any read.
-    bool ReadWhole() const { return FReadWhole; }
+    // False when the document may not hold the whole text of the last read: the reading stopped before
+    // the end (an empty comment "<!---->" or an end tag without a name ends it; the rest is not read), or
+    // the text ends inside a tag, as a file cut short does (its last element may be made of half a name or
+    // half a value). True before any read.
+    bool ReadWhole() const { return Incomplete().isEmpty(); }
+    // Why the last read is not whole, in words for the user; empty when it is.
+    QString Incomplete() const;
 
     // Reads an existing file (a missing one changes nothing); a file that cannot be read raises
     // ExmlFileError.
@@ -40,7 +44,8 @@ private:
     TxmlNode* FRoot = nullptr;
     std::unique_ptr<TxmlNode> FOwnedRoot;
     QString FEncoding;
-    bool FReadWhole = true;
+    bool FStopped = false;   // the reading stopped before the end of the text
+    bool FEndsInTag = false; // the text ends inside a tag
 };
 
 // What the writer asks before it writes a name or a comment: does the text it would write read back as the

@@ -204,6 +204,7 @@ void TestProjectData::unreadableServerList_data() {
     QTest::newRow("another document")                 << "other"      << other;
     QTest::newRow("empty comment between entries")    << "comment"    << stopped;
     QTest::newRow("nameless end tag between entries") << "endtag"     << stopped;
+    QTest::newRow("cut inside a value")               << "cut"        << "the file ends inside a tag, as a file cut short does";
     // clang-format on
 }
 
@@ -222,7 +223,9 @@ void TestProjectData::unreadableServerList() {
         : kind == "endtag"
             ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n</ >\r\n"
                          "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
-            : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
+        : kind == "cut" ? QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/x.db3\" />\r\n"
+                                     "  <server class=\"SQLite\" server=\"/home/me/da")
+                        : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(ServersFile()));
     } else {

@@ -270,17 +270,26 @@ void TestXmlReader::readingStoppedEarly_data() {
     QTest::newRow("empty comment between") << QByteArray("<s><a/><!----><b/></s>") << false;
     QTest::newRow("nameless end tag between") << QByteArray("<s><a/></ ><b/></s>") << false;
     QTest::newRow("bare end tag between") << QByteArray("<s><a/></>x") << false;
+    QTest::newRow("cut between elements") << QByteArray("<s>\r\n  <a v=\"1\" />\r\n  ") << true;
+    QTest::newRow("cut inside a value") << QByteArray("<s>\r\n  <a v=\"1\" />\r\n  <a v=\"/home/me/da") << false;
+    QTest::newRow("cut after a value") << QByteArray("<s><a v=\"1\" w=\"2\"") << false;
+    QTest::newRow("cut inside a name") << QByteArray("<s><a v=\"1\"/><serv") << false;
+    QTest::newRow("cut before the end of an empty element") << QByteArray("<s><a v=\"1\" /") << false;
+    QTest::newRow("cut inside an end tag") << QByteArray("<s><a v=\"1\"/></s") << false;
+    QTest::newRow("cut after a lone \"<\"") << QByteArray("<s><a/><") << false;
+    QTest::newRow("cut inside the declaration") << QByteArray("<?xml version=\"1.") << false;
     // clang-format on
 }
 
-// A reader that stops before the end of its text says so, so that a caller can tell a partial list from
-// a whole one.
+// A reader that stops before the end of its text, or whose text ends inside a tag as a file cut short does,
+// says so, so that a caller can tell a partial list from a whole one.
 void TestXmlReader::readingStoppedEarly() {
     QFETCH(QByteArray, text);
     QFETCH(bool, whole);
     TxmlParser parser;
     parser.LoadFromData(text);
     QCOMPARE(parser.ReadWhole(), whole);
+    QCOMPARE(parser.Incomplete().isEmpty(), whole);
     parser.LoadFromData("<a/>");
     QVERIFY(parser.ReadWhole());
 }

@@ -873,6 +873,7 @@ void TestXMLIni::storeTellsWhetherItReadWhole_data() {
     QTest::newRow("whole")                  << QByteArray(FixtureText)                  << true;
     QTest::newRow("empty comment between")  << QByteArray("<s><a/><!----><b/></s>")    << false;
     QTest::newRow("nameless end tag")       << QByteArray("<s><a/></ ><b/></s>")       << false;
+    QTest::newRow("cut inside a value")     << QByteArray("<s><a v=\"1\"/><b v=\"[10,2")  << false;
     // clang-format on
 }
 

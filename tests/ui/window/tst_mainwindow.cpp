@@ -780,6 +780,7 @@ void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
     QTest::newRow("a folder in its place") << "folder"     << "Is a directory";
     QTest::newRow("no permission")         << "permission" << "Permission denied";
     QTest::newRow("reading stops early")   << "malformed"  << "the reading stopped before the end of the file";
+    QTest::newRow("cut short")             << "cut"        << "the file ends inside a tag, as a file cut short does";
     // clang-format on
 }
 
@@ -791,7 +792,9 @@ void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
     if (kind == "permission" && RunningAsRoot()) QSKIP("root reads every file");
     FProject.reset();
     const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
-    const QByteArray content = "<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n";
+    const QByteArray content =
+        kind == "cut" ? "<Desktop ShowQuest=\"True\">\r\n  <mainwindow tree=\"18"
+                      : "<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n";
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(file));
     } else {
