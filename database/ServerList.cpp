@@ -177,8 +177,10 @@ TxmlNode* ServerList::Find(const QString& FileName) const {
 }
 
 void ServerList::Save() {
-    const FileLock lock(FFileName, FLockWait);
-    Write();
+    Change([this]() -> EditResult {
+        Write();
+        return {};
+    });
 }
 
 void ServerList::Write() {

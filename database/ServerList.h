@@ -62,8 +62,9 @@ public:
     // path; nothing when the file no longer lists that path. A failed save puts it back and raises. An
     // element that is not in the list raises EAssertionFailed; null does nothing.
     void Remove(TxmlNode* Server);
-    // Writes the document as it is, atomically, under the file's lock; raises Problem() when the file could
-    // not be read, and names the file and the reason when the document cannot be written.
+    // Writes the document as a change does: under the file's lock, after taking in what the file holds now
+    // (OnChange runs when that brought changes). Raises Problem() when the file cannot be read, and names
+    // the file and the reason when the document cannot be written; the file then stays as it was.
     void Save();
 
     // A token that lives as long as Server is listed; an expired one for anything else.

@@ -18,8 +18,9 @@ QString CannotMakeReason(const QString& LockName) {
 } // namespace
 
 FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FLock(LockFileName(FileName)) {
-    // A lock is held for a read and a write, a moment: one older than this is left over by a program that
-    // hangs, and is taken over like the lock of a program that has gone.
+    // A lock file is taken over once the program that made it has gone, or once it is older than this while
+    // no running program holds it. The lock of a program that still runs is never taken over, however long
+    // it is held: a program that hangs keeps it, and the changes of others wait for it in vain.
     FLock.setStaleLockTime(30000);
     if (FLock.tryLock(int(Wait.count()))) return;
     const QString lockName = FLock.fileName();

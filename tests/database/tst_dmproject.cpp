@@ -74,6 +74,7 @@ private slots:
     void pathsRoundTrip_data();
     void pathsRoundTrip();
     void twoProgramsKeepEachOthersChanges();
+    void savingKeepsAnotherProgramsChange();
     void handEditWhileRunningIsKept();
     void bytesThatAreNotUtf8AreKept_data();
     void bytesThatAreNotUtf8AreKept();
@@ -560,6 +561,20 @@ void TestProjectData::twoProgramsKeepEachOthersChanges() {
     b = nullptr;
     Start();
     QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/zoo.db3", "/d/Chinook.db3", "/d/a.db3", "/d/b.db3"}));
+}
+
+// Saving the list as it is takes the same turn as a change: what another program added meanwhile is read
+// in first and saved with it, and the tree is told.
+void TestProjectData::savingKeepsAnotherProgramsChange() {
+    Start();
+    FProject->AddDatabase("/d/zoo.db3");
+    const auto other = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    QVERIFY(other->AddDatabase("/d/other.db3"));
+    FChanges->Data.clear();
+    FProject->SaveServers();
+    QCOMPARE(ServerPaths(*FProject), (QStringList{"/d/zoo.db3", "/d/other.db3"}));
+    QVERIFY(ReadTestFile(ServersFile()).contains("/d/other.db3"));
+    QCOMPARE(FChanges->Data.size(), 1);
 }
 
 void TestProjectData::handEditWhileRunningIsKept() {
