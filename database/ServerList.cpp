@@ -50,6 +50,13 @@ QString UnsavableText(const QString& FileName, const QString& Reason) {
         .arg(FileName, Reason);
 }
 
+// What the user is told when the list cannot be written (Reason: the system's).
+QString UnwritableText(const QString& FileName, const QString& Reason) {
+    return QStringLiteral("The list of databases \"%1\" could not be saved: %2.\nThe file is left as it was, "
+                          "and the change was not made.")
+        .arg(FileName, Reason);
+}
+
 } // namespace
 
 ServerList::ServerList(QString FileName)
@@ -185,11 +192,15 @@ void ServerList::Save() {
 
 void ServerList::Write() {
     if (FUnread) throw Exception(FProblem);
+    QByteArray text;
     try {
-        FLastText = FDocument->SaveToFile(FFileName);
+        text = FDocument->SaveToData();
     } catch (const ExmlTreeError& e) {
         throw Exception(UnsavableText(FFileName, e.Message()));
     }
+    QString error;
+    if (!WriteFileWhole(FFileName, text, error)) throw Exception(UnwritableText(FFileName, error));
+    FLastText = text;
 }
 
 TxmlNode* ServerList::Change(const std::function<EditResult()>& Edit) {

@@ -145,7 +145,9 @@ void TestUnfinishedSave::saveStoppedPartway() {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 1, qPrintable(said));
     QVERIFY2(said.contains(qt_error_string(EFBIG)), qPrintable(said));
-    if (!settings) QVERIFY2(said.contains(file), qPrintable(said));
+    if (!settings)
+        QVERIFY2(said.contains("\"" + file + "\" could not be saved: " + qt_error_string(EFBIG)),
+                 qPrintable(said));
     // The old file is whole, and nothing was left beside it.
     QCOMPARE(ReadTestFile(file), before);
     QCOMPARE(QDir(DataFolder()).entryList(QDir::Files | QDir::Hidden), folderBefore);
