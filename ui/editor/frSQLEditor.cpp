@@ -79,6 +79,11 @@ QFont ListFont(QsciScintillaBase& editor) {
     return font;
 }
 
+// Whether the token is a name in double quotes, which the lexer reads as it reads a literal.
+bool isQuotedName(const SqlParse& parse, const SqlToken& token) {
+    return token.Type == SqlTokenType::String && parse.Text[token.Start] == u'"';
+}
+
 } // namespace
 
 bool OpensCompletion(QStringView Inserted, std::optional<char32_t> Previous, bool HasSelection) {
@@ -368,14 +373,17 @@ QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {
     int token = parse.LastTokenStartingAt(Offset);
     if (token <= 0) return list;
     if (!parse.InRuleRange(parse.RangeAt(Offset), SqlRangeKind::From)) return list;
-    if (Offset < parse.Tokens[size_t(token)].End) {
-        // A word inside a literal, a quoted name or a comment is no table reference.
-        const SqlTokenType inside = parse.Tokens[size_t(token)].Type;
-        if (inside == SqlTokenType::String || inside == SqlTokenType::Comment) return list;
+    const SqlToken& here = parse.Tokens[size_t(token)];
+    if (Offset < here.End) {
+        // A word inside a literal, a quoted name or a comment is no table reference; a quoted name that
+        // starts where the word does is the word.
+        const bool opaque = here.Type == SqlTokenType::String || here.Type == SqlTokenType::Comment;
+        if (opaque && (here.Start < Offset || !isQuotedName(parse, here))) return list;
         --token;
     }
-    // After a name the word is the table's alias, not a table.
-    if (parse.Tokens[size_t(token)].Type == SqlTokenType::Identifier) return list;
+    // After a name, plain or quoted, the word is the table's alias, not a table.
+    const SqlToken& before = parse.Tokens[size_t(token)];
+    if (before.Type == SqlTokenType::Identifier || isQuotedName(parse, before)) return list;
     LoadTables();
     FillTableList(list);
     return list;

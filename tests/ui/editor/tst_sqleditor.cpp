@@ -223,6 +223,9 @@ void TestSqlEditor::completionList_data() {
     QTest::newRow("in a literal") << "select * from Album, 'my |A" << false;
     QTest::newRow("in a closed literal") << "select * from Album, 'my |A' where" << false;
     QTest::newRow("in a quoted name being typed") << "select * from \"my |A" << false;
+    QTest::newRow("a quoted name being typed") << "select * from |\"my A" << true;
+    QTest::newRow("a literal") << "select * from |'my A" << false;
+    QTest::newRow("after a quoted name: an alias") << "select * from \"my A\" |x" << false;
     QTest::newRow("in a line comment") << "select * from -- pick |A" << false;
     QTest::newRow("in a comment") << "select * from /* pick |A */ t" << false;
     QTest::newRow("in a literal across lines") << "select 'a\nfrom |x" << false;
