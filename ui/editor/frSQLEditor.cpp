@@ -10,6 +10,7 @@
 #include "ui/editor/SQLEditorLook.h"
 #include "ui/editor/SQLScintillaLexer.h"
 #include "ui/editor/SQLTextArea.h"
+#include "ui/editor/SqlQuotedName.h"
 #include "ui/editor/Utf8Offsets.h"
 
 #include <QFontDatabase>
@@ -77,6 +78,11 @@ QFont ListFont(QsciScintillaBase& editor) {
     font.setBold(editor.SendScintilla(Sci::SCI_STYLEGETBOLD, style) != 0);
     font.setItalic(editor.SendScintilla(Sci::SCI_STYLEGETITALIC, style) != 0);
     return font;
+}
+
+// Whether the token is a name in double quotes, which the lexer reads as it reads a literal.
+bool isQuotedName(const SqlParse& parse, const SqlToken& token) {
+    return token.Type == SqlTokenType::String && parse.Text[token.Start] == u'"';
 }
 
 } // namespace
@@ -292,13 +298,13 @@ void TSQLEditorFrame::ShowCompletion(bool AfterTyping) {
     if (FEditor->isReadOnly() || HasSelection()) return;
     if (AfterTyping && FEditor->SendScintilla(Sci::SCI_AUTOCACTIVE)) return;
     const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const long wordStart = FEditor->SendScintilla(Sci::SCI_WORDSTARTPOSITION, caret, 1L);
-    const QStringList tables = acpTablesGetAutoCompleteList(Utf16Offset(*FEditor, wordStart));
+    const WordAtCaret word = wordAtCaret(caret);
+    const QStringList tables = acpTablesGetAutoCompleteList(word.Start);
     if (tables.isEmpty()) return;
-    // The list opens below the word's start; where no screen shows that point (the window partly off the
-    // screens, the word scrolled out of view) there is no place for it.
-    const QPoint anchor(int(FEditor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, wordStart)),
-                        int(FEditor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, wordStart)));
+    // The list opens below the typed part's start; where no screen shows that point (the window partly off
+    // the screens, the word scrolled out of view) there is no place for it.
+    const QPoint anchor(int(FEditor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, word.Typed)),
+                        int(FEditor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, word.Typed)));
     const QPoint globalAnchor = FEditor->viewport()->mapToGlobal(anchor);
     const QScreen* screen = QGuiApplication::screenAt(globalAnchor);
     if (!screen) return;
@@ -318,8 +324,20 @@ void TSQLEditorFrame::ShowCompletion(bool AfterTyping) {
     FEditor->SendScintilla(Sci::SCI_AUTOCSETORDER, long(Sci::SC_ORDER_CUSTOM));
     FEditor->SendScintilla(Sci::SCI_AUTOCSETAUTOHIDE, 1L);
     const QByteArray list = entries.join(QChar(ListSeparator)).toUtf8();
-    FEditor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(caret - wordStart), list.constData());
+    FEditor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(caret - word.Typed), list.constData());
     KeepListOnScreen(available, globalAnchor.y());
+}
+
+// A name being typed in quotes, brackets or backticks starts at its opening character; the list matches
+// what was typed after it.
+TSQLEditorFrame::WordAtCaret TSQLEditorFrame::wordAtCaret(long caret) const {
+    const qsizetype caretAt = Utf16Offset(*FEditor, caret);
+    const SqlQuotedName quoted = quotedNameAt(editorText(), caretAt);
+    if (quoted.Opener >= 0)
+        return {quoted.Opener, long(FEditor->SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, caret,
+                                                           long(quoted.Opener + 1 - caretAt)))};
+    const long start = FEditor->SendScintilla(Sci::SCI_WORDSTARTPOSITION, caret, 1L);
+    return {Utf16Offset(*FEditor, start), start};
 }
 
 // Scintilla places the list at the word, as wide as its entries, and keeps it within the screen's height
@@ -344,20 +362,41 @@ void TSQLEditorFrame::KeepListOnScreen(const QRect& Screen, int LineTop) const {
 }
 
 // Scintilla would insert the entry as the list shows it; the name goes in instead, as SQL names it, in
-// place of the word at the caret (the part typed and the rest of the word), as one step to undo.
+// place of the word at the caret, as one step to undo.
 void TSQLEditorFrame::CompletionChosen(int Position) {
     const long entry = FEditor->SendScintilla(Sci::SCI_AUTOCGETCURRENT);
     FEditor->SendScintilla(Sci::SCI_AUTOCCANCEL);
     if (entry < 0 || entry >= FChoices.size()) return;
     const QByteArray text = FChoices[entry].toUtf8();
-    const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const long wordEnd = FEditor->SendScintilla(Sci::SCI_WORDENDPOSITION, caret, 1L);
+    const ByteRange word = chosenWord(Position, FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
     const QScopedValueRollback inserting(FInsertingChoice, true);
     FEditor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    FEditor->SendScintilla(Sci::SCI_SETTARGETRANGE, long(Position), wordEnd);
+    FEditor->SendScintilla(Sci::SCI_SETTARGETRANGE, long(word.Start), long(word.End));
     FEditor->SendScintilla(Sci::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
-    FEditor->SendScintilla(Sci::SCI_GOTOPOS, long(Position) + long(text.size()));
+    FEditor->SendScintilla(Sci::SCI_GOTOPOS, long(word.Start) + long(text.size()));
     FEditor->SendScintilla(Sci::SCI_ENDUNDOACTION);
+}
+
+// The word a chosen name replaces: the part typed, from typed, and the rest of the word at the caret. When
+// the part typed follows the opening quote, bracket or backtick of a name, the word takes that in too, and
+// the name's closing character when the name is closed.
+TSQLEditorFrame::ByteRange TSQLEditorFrame::chosenWord(long typed, long caret) const {
+    ByteRange word{typed, FEditor->SendScintilla(Sci::SCI_WORDENDPOSITION, caret, 1L)};
+    const qsizetype typedAt = Utf16Offset(*FEditor, typed);
+    const SqlQuotedName quoted = quotedNameAt(editorText(), typedAt);
+    if (typedAt == 0 || quoted.Opener != typedAt - 1) return word;
+    word.Start = typed - 1;
+    if (quoted.End >= 0)
+        word.End = std::max<qsizetype>(word.End, FEditor->SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS,
+                                                                        typed, long(quoted.End - typedAt)));
+    return word;
+}
+
+// The editor's text as the lexer reads it, a UTF-16 unit for each unit Scintilla counts.
+QString TSQLEditorFrame::editorText() const {
+    const long length = FEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    return DecodeEditorBytes(
+        reinterpret_cast<const char*>(FEditor->SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), length);
 }
 
 QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {
@@ -368,14 +407,17 @@ QStringList TSQLEditorFrame::acpTablesGetAutoCompleteList(qsizetype Offset) {
     int token = parse.LastTokenStartingAt(Offset);
     if (token <= 0) return list;
     if (!parse.InRuleRange(parse.RangeAt(Offset), SqlRangeKind::From)) return list;
-    if (Offset < parse.Tokens[size_t(token)].End) {
-        // A word inside a literal, a quoted name or a comment is no table reference.
-        const SqlTokenType inside = parse.Tokens[size_t(token)].Type;
-        if (inside == SqlTokenType::String || inside == SqlTokenType::Comment) return list;
+    const SqlToken& here = parse.Tokens[size_t(token)];
+    if (Offset < here.End) {
+        // A word inside a literal, a quoted name or a comment is no table reference; a quoted name that
+        // starts where the word does is the word.
+        const bool opaque = here.Type == SqlTokenType::String || here.Type == SqlTokenType::Comment;
+        if (opaque && (here.Start < Offset || !isQuotedName(parse, here))) return list;
         --token;
     }
-    // After a name the word is the table's alias, not a table.
-    if (parse.Tokens[size_t(token)].Type == SqlTokenType::Identifier) return list;
+    // After a name, plain or quoted, the word is the table's alias, not a table.
+    const SqlToken& before = parse.Tokens[size_t(token)];
+    if (before.Type == SqlTokenType::Identifier || isQuotedName(parse, before)) return list;
     LoadTables();
     FillTableList(list);
     return list;

@@ -76,6 +76,13 @@ private:
     void UpdateLineNumberWidth();
     void InitGutterButtons();
     void ShowCompletion(bool AfterTyping);
+    // The word at the caret: where it starts in the text, and where its part that the user typed starts,
+    // in bytes.
+    struct WordAtCaret {
+        qsizetype Start;
+        long Typed;
+    };
+    WordAtCaret wordAtCaret(long caret) const;
     void KeepListOnScreen(const QRect& Screen, int LineTop) const;
     void CompletionChosen(int Position);
     bool HasSelection() const;
@@ -83,6 +90,8 @@ private:
         qsizetype Start;
         qsizetype End;
     };
+    ByteRange chosenWord(long typed, long caret) const;
+    QString editorText() const;
     // The connection's table names in its order, and the same names for look-ups.
     struct TableCache {
         QStringList Names;

@@ -1,4 +1,5 @@
 #include "database/SQLiteConnectProp.h"
+#include "database/SqlQuote.h"
 #include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xUtils.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 
@@ -107,6 +109,32 @@ QByteArray StylingOf(QsciScintilla& editor) {
     return result;
 }
 
+// The tables a statement reads, by name, when SQLite prepares it against a database of the tables given
+// (each with one column x); the error message when it does not prepare.
+QStringList TablesRead(const QString& statement, const QStringList& tables, QString& error) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    for (const QString& table : tables)
+        sqlite3_exec(db, ("create table " + QuoteIdentifier(table) + " (x)").toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
+    QStringList read;
+    sqlite3_set_authorizer(
+        db,
+        [](void* names, int action, const char* table, const char*, const char*, const char*) {
+            if (action == SQLITE_READ) static_cast<QStringList*>(names)->append(QString::fromUtf8(table));
+            return SQLITE_OK;
+        },
+        &read);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    read.removeDuplicates();
+    return read;
+}
+
 } // namespace
 
 class TestSqlEditor : public QObject {
@@ -120,6 +148,10 @@ private slots:
     void typingAtTheStartOfAWordOpensThePopup();
     void choosingInsertsTheNameForSql_data();
     void choosingInsertsTheNameForSql();
+    void choosingReplacesATypedQuote_data();
+    void choosingReplacesATypedQuote();
+    void noListAfterANameOrInALiteral_data();
+    void noListAfterANameOrInALiteral();
     void completionListStaysOnTheScreen_data();
     void completionListStaysOnTheScreen();
     void tableAndAliasMarking_data();
@@ -223,6 +255,9 @@ void TestSqlEditor::completionList_data() {
     QTest::newRow("in a literal") << "select * from Album, 'my |A" << false;
     QTest::newRow("in a closed literal") << "select * from Album, 'my |A' where" << false;
     QTest::newRow("in a quoted name being typed") << "select * from \"my |A" << false;
+    QTest::newRow("a quoted name being typed") << "select * from |\"my A" << true;
+    QTest::newRow("a literal") << "select * from |'my A" << false;
+    QTest::newRow("after a quoted name: an alias") << "select * from \"my A\" |x" << false;
     QTest::newRow("in a line comment") << "select * from -- pick |A" << false;
     QTest::newRow("in a comment") << "select * from /* pick |A */ t" << false;
     QTest::newRow("in a literal across lines") << "select 'a\nfrom |x" << false;
@@ -336,6 +371,108 @@ void TestSqlEditor::choosingInsertsTheNameForSql() {
     QVERIFY(!CompletionList(editor));
     QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(frame.GetSQL(), start + after);
+}
+
+void TestSqlEditor::choosingReplacesATypedQuote_data() {
+    QTest::addColumn<QString>("before"); // the text before the caret
+    QTest::addColumn<QString>("after");  // after the caret
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("expected"); // "|" marks the caret
+    // clang-format off
+    QTest::newRow("bracket") << "select * from [pla" << "" << "plain" << "select * from plain|";
+    QTest::newRow("backtick") << "select * from `pla" << "" << "plain" << "select * from plain|";
+    QTest::newRow("double quote") << "select * from \"my t" << "" << "my table" << "select * from \"my table\"|";
+    QTest::newRow("bracket, name to quote") << "select * from [my" << "" << "my table" << "select * from \"my table\"|";
+    QTest::newRow("bracket alone") << "select * from [" << "" << "plain" << "select * from plain|";
+    QTest::newRow("backtick alone") << "select * from `" << "" << "my table" << "select * from \"my table\"|";
+    QTest::newRow("double quote alone") << "select * from \"" << "" << "plain" << "select * from plain|";
+    QTest::newRow("bracket in the name") << "select * from [a" << "" << "a]b" << "select * from \"a]b\"|";
+    QTest::newRow("backtick in the name") << "select * from `" << "" << "x`y" << "select * from \"x`y\"|";
+    QTest::newRow("double quote in the name") << "select * from \"say" << "" << "say \"hi\"" << "select * from \"say \"\"hi\"\"\"|";
+    QTest::newRow("closed bracket") << "select * from [pl" << "ain]" << "plain" << "select * from plain|";
+    QTest::newRow("closed bracket, two words") << "select * from [my" << " table] where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
+    QTest::newRow("closed backtick, two words") << "select * from `my t" << "able`" << "my table" << "select * from \"my table\"|";
+    QTest::newRow("closed double quote, two words") << "select * from \"my" << " table\" where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
+    QTest::newRow("closed, the closer doubled") << "select * from \"s" << "ay \"\"hi\"\"\"" << "say \"hi\"" << "select * from \"say \"\"hi\"\"\"|";
+    QTest::newRow("bracket before a bracketed name") << "select * from [pla" << " where x = [x]" << "plain" << "select * from plain| where x = [x]";
+    QTest::newRow("quote before a quoted name") << "select * from \"pla" << " where x = \"x\"" << "plain" << "select * from plain| where x = \"x\"";
+    QTest::newRow("backtick before a quoted name") << "select * from `pla" << " where x = `x`" << "plain" << "select * from plain| where x = `x`";
+    QTest::newRow("closer on the next line") << "select * from [pla" << "\nwhere x = [x]" << "plain" << "select * from plain|\nwhere x = [x]";
+    QTest::newRow("after a closed name") << "select * from [plain], [m" << "" << "my table" << "select * from [plain], \"my table\"|";
+    QTest::newRow("quote in an earlier literal") << "select * from plain where x = '\"' and x in (select x from pla" << ")" << "plain" << "select * from plain where x = '\"' and x in (select x from plain|)";
+    QTest::newRow("bracket in an earlier literal") << "select * from plain where x = '[' and x in (select x from [pla" << ")" << "plain" << "select * from plain where x = '[' and x in (select x from plain|)";
+    QTest::newRow("plain word") << "select * from pla" << "" << "plain" << "select * from plain|";
+    // clang-format on
+}
+
+// An opening quote, bracket or backtick the user typed belongs to the name a pick replaces, and so does its
+// closing one; the name goes in as SQL names it, and SQLite reads the text as naming the table picked.
+void TestSqlEditor::choosingReplacesATypedQuote() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, pick);
+    QFETCH(QString, expected);
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {"a]b", "my table", "plain", "say \"hi\"", "x`y"};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    frame.SetSQL(before + after);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, long(before.toUtf8().size()));
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget* list = CompletionList(editor);
+    QVERIFY(list);
+    const auto row = Entries(*list).indexOf(pick);
+    QVERIFY(row >= 0);
+    list->setCurrentRow(int(row));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    const auto caret = expected.indexOf(u'|');
+    const QString text = QString(expected).remove(caret, 1);
+    QCOMPARE(frame.GetSQL(), text);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(text.left(caret).toUtf8().size()));
+    QString error;
+    const QStringList read = TablesRead(text, connection->Tables, error);
+    QCOMPARE(error, QString());
+    QVERIFY2(read.contains(pick), qPrintable(read.join(", ")));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), before + after);
+}
+
+void TestSqlEditor::noListAfterANameOrInALiteral_data() {
+    QTest::addColumn<QString>("text"); // "|" marks the caret
+    // clang-format off
+    QTest::newRow("after a bracketed name") << "select * from [plain]|";
+    QTest::newRow("after a backticked name") << "select * from `plain`|";
+    QTest::newRow("after a quoted name") << "select * from \"plain\"|";
+    QTest::newRow("bracket in a literal") << "select * from plain where x = '[pla|";
+    QTest::newRow("quote in a literal") << "select * from plain where x = '\"my t|";
+    QTest::newRow("bracket in a comment") << "select * from plain -- [pla|";
+    // clang-format on
+}
+
+// A name that is closed is followed by its alias; an opener in a literal or a comment opens no name.
+void TestSqlEditor::noListAfterANameOrInALiteral() {
+    QFETCH(QString, text);
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = {"plain", "my table"};
+    TSQLEditorFrame frame;
+    frame.SetProperties(connection);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    SqlTextArea& editor = *frame.Editor();
+    editor.setFocus();
+    const auto caret = text.indexOf(u'|');
+    text.remove(caret, 1);
+    frame.SetSQL(text);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, long(text.left(caret).toUtf8().size()));
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(!CompletionList(editor));
+    QCOMPARE(editor.SendScintilla(Sci::SCI_AUTOCACTIVE), 0L);
 }
 
 void TestSqlEditor::completionListStaysOnTheScreen_data() {
