@@ -148,11 +148,13 @@ QString TPageTabBar::ShownCaption(int Index) const {
 
 QSize TPageTabBar::tabSizeHint(int index) const {
     // Room for the shown caption in bold, so a tab keeps its size when it becomes active; the bar measured
-    // the whole caption, of as many lines as it has, in the normal font.
-    const QSize size = QTabBar::tabSizeHint(index);
-    const QSize shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index));
-    const QSize measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index));
-    return size - measured + shown;
+    // the width of the whole caption, its longest line, in the normal font. The height is the bar's own,
+    // that of one line whatever the caption: the shown caption is one line.
+    QSize size = QTabBar::tabSizeHint(index);
+    const int shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index)).width();
+    const int measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index)).width();
+    size.rwidth() += shown - measured;
+    return size;
 }
 
 bool TPageTabBar::event(QEvent* event) {

@@ -122,6 +122,8 @@ private slots:
     void tabCaptions();
     void tabsReorderByDragging();
     void longTabCaptionsAreCut();
+    void captionOfSeveralLinesKeepsItsTab_data();
+    void captionOfSeveralLinesKeepsItsTab();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -599,6 +601,50 @@ void TestMainWindow::longTabCaptionsAreCut() {
         }
         QToolTip::hideText();
     }
+}
+
+void TestMainWindow::captionOfSeveralLinesKeepsItsTab_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("two lines") << 2;
+    QTest::newRow("three lines") << 3;
+    QTest::newRow("six lines") << 6;
+}
+
+// A caption of several lines gets a tab as tall as a one-line caption's, alone or beside others, with its
+// caption and close button inside it.
+void TestMainWindow::captionOfSeveralLinesKeepsItsTab() {
+    QFETCH(int, lines);
+    QStringList parts;
+    for (int i = 1; i <= lines; ++i)
+        parts << "line" + QString::number(i);
+    const QString table = parts.join('\n');
+    const QByteArray sql = "create table \"" + table.toUtf8() + "\" (x); create table one (y);";
+    FProject->AddDatabase(MakeSqliteFile(FConfig->path() + "/lines.db3", sql.constData()));
+    StartWindow();
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    Publish(Request("TestPage", Table(0, "one")));
+    const int oneLine = bar->tabRect(0).height();
+    QVERIFY2(oneLine > bar->fontMetrics().height(), qPrintable(QString::number(oneLine)));
+    FWindow->ClosePage(0);
+
+    Publish(Request("TestPage", Table(0, table)));
+    QCOMPARE(bar->count(), 1);
+    SaveWidgetPicture(FWindow.get(), QString("mainwindow_tab_of_%1_lines").arg(lines));
+    const QRect tab = bar->tabRect(0);
+    QCOMPARE(tab.height(), oneLine);
+    QVERIFY(bar->rect().contains(tab));
+    const QWidget* close = bar->tabButton(0, QTabBar::RightSide);
+    QVERIFY(close && close->isVisible());
+    QVERIFY2(tab.contains(close->geometry()), qPrintable(QString("%1 %2").arg(close->y()).arg(tab.height())));
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 1);
+    QCOMPARE(recorder.Texts()[0].Text, parts.join(QChar(u'\u21B5')));
+    QVERIFY(QRectF(tab).contains(recorder.Texts()[0].Box));
+
+    Publish(Request("TestPage", Table(0, "one")));
+    QCOMPARE(bar->tabRect(0).height(), oneLine);
+    QCOMPARE(bar->tabRect(1).height(), oneLine);
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
