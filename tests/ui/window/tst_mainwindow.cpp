@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <optional>
 #include <unistd.h>
@@ -124,6 +125,8 @@ private slots:
     void longTabCaptionsAreCut();
     void captionOfSeveralLinesKeepsItsTab_data();
     void captionOfSeveralLinesKeepsItsTab();
+    void toolTipBreaksBetweenGraphemes_data();
+    void toolTipBreaksBetweenGraphemes();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -645,6 +648,71 @@ void TestMainWindow::captionOfSeveralLinesKeepsItsTab() {
     Publish(Request("TestPage", Table(0, "one")));
     QCOMPARE(bar->tabRect(0).height(), oneLine);
     QCOMPARE(bar->tabRect(1).height(), oneLine);
+}
+
+void TestMainWindow::toolTipBreaksBetweenGraphemes_data() {
+    QTest::addColumn<QString>("caption");
+    const QString acute = QString::fromUtf8("e\u0301");
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QString thumb = QString::fromUtf8("\U0001F44D\U0001F3FD"); // with a skin tone
+    const QString flag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    const QString family = QString::fromUtf8("\U0001F469\u200D\U0001F469\u200D\U0001F467");
+    // clang-format off
+    QTest::newRow("letters with combining marks") << "x" + acute.repeated(100);
+    QTest::newRow("marks right after a line break") << "ab\n" + acute.repeated(170);
+    QTest::newRow("emoji, pairs of surrogates") << "x" + smile.repeated(100);
+    QTest::newRow("emoji with a skin tone") << "xy" + thumb.repeated(100);
+    QTest::newRow("flags") << "xy" + flag.repeated(100);
+    QTest::newRow("joined emoji") << "xyz" + family.repeated(100);
+    QTest::newRow("plain ASCII") << QString(200, 'a');
+    // clang-format on
+}
+
+// The tool tip of a cut caption breaks its lines between graphemes, never inside one (a letter and its
+// marks, a pair of surrogates, an emoji sequence), and counts a line's length in graphemes: a line is broken
+// only once it holds 80 of them.
+void TestMainWindow::toolTipBreaksBetweenGraphemes() {
+    QFETCH(QString, caption);
+    TPageControl tabs;
+    tabs.addTab(new TPageItem(&tabs), caption);
+    tabs.resize(700, 200);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TPageTabBar* bar = tabs.PageTabBar();
+    QVERIFY(bar->ShownCaption(0) != caption);
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    const QStringList tip = QToolTip::text().split('\n');
+    QToolTip::hideText();
+
+    const QStringList captionLines = caption.split('\n');
+    QCOMPARE(tip.join(QString()), captionLines.join(QString()));
+    const auto graphemes = [](const QString& text) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        int count = 0;
+        while (finder.toNextBoundary() > 0)
+            ++count;
+        return count;
+    };
+    int line = 0;
+    for (const QString& own : captionLines) {
+        // Each line of the caption shows in full lines of 80 graphemes and a last one of the rest.
+        QString rest = own;
+        do {
+            QVERIFY2(line < tip.size(), qPrintable(QString::number(line)));
+            const QString& shown = tip[line++];
+            QVERIFY2(rest.startsWith(shown), qPrintable(QString::number(line)));
+            rest = rest.mid(shown.size());
+            const int length = graphemes(shown);
+            QVERIFY2(rest.isEmpty() || graphemes(shown + rest) == length + graphemes(rest),
+                     qPrintable(QString("line %1 ends inside a grapheme").arg(line)));
+            QVERIFY2(length == 80 || (rest.isEmpty() && length <= 80),
+                     qPrintable(QString("line %1: %2 graphemes").arg(line).arg(length)));
+        } while (!rest.isEmpty());
+    }
+    QCOMPARE(line, tip.size());
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
