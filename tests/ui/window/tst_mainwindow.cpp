@@ -4,6 +4,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBusIntf.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
@@ -14,7 +15,9 @@
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
+#include "ui/query/frSQLEdit.h"
 #include "ui/tree/DataView.h"
+#include "ui/tree/frTree.h"
 #include "ui/window/FileMain.h"
 #include "ui/window/cmFrame.h"
 #include "ui/window/dmHelp2.h"
@@ -29,6 +32,7 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QToolTip>
+#include <QTreeView>
 #include <optional>
 #include <unistd.h>
 
@@ -127,6 +131,7 @@ private slots:
     void captionOfSeveralLinesKeepsItsTab();
     void toolTipBreaksBetweenGraphemes_data();
     void toolTipBreaksBetweenGraphemes();
+    void pathBytesThatAreNotUtf8ShowAsInTheTree();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -713,6 +718,44 @@ void TestMainWindow::toolTipBreaksBetweenGraphemes() {
         } while (!rest.isEmpty());
     }
     QCOMPARE(line, tip.size());
+}
+
+// A database file whose name holds a byte that is not UTF-8 shows it as "\xE9" in the SQL editor page's
+// caption, painted and in its tool tip, as the tree shows it: never as a replacement character.
+void TestMainWindow::pathBytesThatAreNotUtf8ShowAsInTheTree() {
+    RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
+    const QString folder = FConfig->path() + "/" + QString("a_folder_deep_down/").repeated(4);
+    QVERIFY(QDir().mkpath(folder));
+    const QString made = MakeSqliteFile(folder + "made.db3", "create table t (x);");
+    const QByteArray name = QFile::encodeName(folder) + "lat\xE9in.db3";
+    QCOMPARE(::rename(QFile::encodeName(made).constData(), name.constData()), 0);
+    FProject->AddDatabase(TextKit::DecodeKeepingBytes(name));
+    BuildItems();
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    const QString shownPath = folder + "lat\\xE9in.db3";
+    QCOMPARE(FWindow->TreeFrame->Tree()->model()->index(0, 0).data().toString(), shownPath);
+
+    Publish(Request("SQLEditor", Server(0)));
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    SaveWidgetPicture(bar, "mainwindow_tab_of_a_path_not_utf8");
+    const QString caption = "SQL Editor: " + shownPath;
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 1);
+    const QString painted = recorder.Texts()[0].Text;
+    QVERIFY2(painted.startsWith("SQL Editor: ") && painted.endsWith("/lat\\xE9in.db3"), qPrintable(painted));
+
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QCOMPARE(QToolTip::text().remove('\n'), caption);
+    QToolTip::hideText();
+    // The tab holds the caption as shown, so the copy of the tab that a drag moves shows it so too.
+    QCOMPARE(FWindow->pgMain->tabText(0), caption);
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
