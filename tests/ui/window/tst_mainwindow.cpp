@@ -15,6 +15,7 @@
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
+#include "ui/files/frFiles.h"
 #include "ui/query/frSQLEdit.h"
 #include "ui/tree/DataView.h"
 #include "ui/tree/frTree.h"
@@ -136,6 +137,8 @@ private slots:
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
     void closeKeepsDesktopAndAsksOnce();
+    void windowSavedOnLargerScreenFits_data();
+    void windowSavedOnLargerScreenFits();
     void lowerCaseDesktopElement();
     void feedbackAnswers_data();
     void feedbackAnswers();
@@ -853,6 +856,44 @@ void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
     QVERIFY(FWindow->bShowQuest);
     CloseWindow();
     QCOMPARE(FBoxLog.size(), 1);
+}
+
+void TestMainWindow::windowSavedOnLargerScreenFits_data() {
+    QTest::addColumn<bool>("sized");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("sized by the user") << true;
+}
+
+// A window saved on a larger screen comes up whole on this one, the file browser and the right of the pages
+// in sight. Left alone, it saves the placement it read, so it comes back as it was on the larger screen;
+// sized by the user, it saves its new bounds.
+void TestMainWindow::windowSavedOnLargerScreenFits() {
+    QFETCH(bool, sized);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString rect = QString("[%1,%2,%3,%4]")
+                             .arg(screen.left() + 100)
+                             .arg(screen.top() + 50)
+                             .arg(screen.width() + 800)
+                             .arg(screen.height() + 380);
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", rect);
+    StartWindow();
+    SaveWidgetPicture(FWindow.get(), "mainwindow_saved_on_a_larger_screen");
+    QVERIFY(screen.contains(FWindow->frameGeometry()));
+    for (const QWidget* part : {static_cast<QWidget*>(FWindow->FilesFrame), FWindow->pnView}) {
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
+    }
+    QString saved = rect;
+    if (sized) {
+        FWindow->resize(600, 500);
+        saved = QString("[%1,%2,600,500]").arg(FWindow->geometry().x()).arg(FWindow->geometry().y());
+    }
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("<FileMainForm Rect=\"" + saved.toLatin1() + "\" Maximize=\"False\""), file);
 }
 
 // Element names of the desktop file compare without regard to case: a "desktop" element is read and
