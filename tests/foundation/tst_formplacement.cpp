@@ -8,7 +8,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <climits>
+
+// How QCOMPARE shows a stored rectangle: as the store writes it.
+char* toString(const TRect& r) {
+    return QTest::toString(QStringLiteral("[%1,%2,%3,%4]").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
+}
 
 namespace {
 
@@ -40,6 +46,13 @@ QRect Available() {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// The frame the window system puts around a window, which must be on the screen too.
+QMargins Frame() {
+    QWidget Probe;
+    Probe.winId();
+    return Probe.windowHandle()->frameMargins();
+}
+
 } // namespace
 
 class TestFormPlacement : public QObject {
@@ -51,6 +64,10 @@ private slots:
     void restoresStoredPlacement();
     void keepsWindowOnScreen_data();
     void keepsWindowOnScreen();
+    void fitsWindowIntoScreen_data();
+    void fitsWindowIntoScreen();
+    void savesRectAsReadUntilChanged_data();
+    void savesRectAsReadUntilChanged();
     void saveLoadSaveKeepsGeometry();
     void maximizedKeepsLastNormalRect();
     void minimizedWritesOnlyMaximizeFalse();
@@ -116,18 +133,107 @@ void TestFormPlacement::keepsWindowOnScreen_data() {
 void TestFormPlacement::keepsWindowOnScreen() {
     QFETCH(TRect, stored);
     Store S;
-    // Kept whole on the screen that shows most of it (the primary one when none does), shrunk to fit.
+    // Kept whole on the screen that shows most of it (the primary one when none does), with its frame,
+    // shrunk to fit.
     QVERIFY(S.Ini->OpenKey(QStringLiteral("desktop\\FileMainForm"), true, -1));
     S.Ini->WriteRect(QStringLiteral("Rect"), stored);
     auto Window = MakeWindow();
     LoadFormPlacement(Window.get(), DefaultRect, *S.Ini, Section, false);
     const QRect Placed = Window->geometry();
-    QVERIFY2(Available().contains(Placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                          .arg(Placed.x())
-                                                          .arg(Placed.y())
-                                                          .arg(Placed.width())
-                                                          .arg(Placed.height())));
-    QCOMPARE(Placed.size(), QSize(stored.Right, stored.Bottom).boundedTo(Available().size()));
+    const QRect Framed = Placed.marginsAdded(Frame());
+    QVERIFY2(Available().contains(Framed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(Framed.x())
+                                                          .arg(Framed.y())
+                                                          .arg(Framed.width())
+                                                          .arg(Framed.height())));
+    QCOMPARE(Placed.size(),
+             QSize(stored.Right, stored.Bottom).boundedTo(Available().marginsRemoved(Frame()).size()));
+}
+
+void TestFormPlacement::fitsWindowIntoScreen_data() {
+    QTest::addColumn<TRect>("stored"); // left, top, width, height
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QRect>("placed"); // the normal bounds
+    const QRect A = Available();
+    const int w = A.width();
+    const int h = A.height();
+    const QMargins F = Frame();
+    const QRect Inside = A.marginsRemoved(F); // where the window goes with its frame on the screen
+    // clang-format off
+    QTest::newRow("fits: kept") << TRect{A.left() + 10, A.top() + 20, 400, 300} << false << QRect(A.left() + 10, A.top() + 20, 400, 300);
+    QTest::newRow("fills the screen with its frame: kept") << TRect{Inside.left(), Inside.top(), Inside.width(), Inside.height()} << false << Inside;
+    QTest::newRow("fills the screen, frame outside") << TRect{A.left(), A.top(), w, h} << false << Inside;
+    QTest::newRow("larger than the screen: shrunk onto it") << TRect{A.left() + 100, A.top() + 50, w * 2, h + 380} << false << Inside;
+    QTest::newRow("larger and maximized: normal bounds shrunk") << TRect{A.left() + 100, A.top() + 50, w * 2, h + 380} << true << Inside;
+    QTest::newRow("wider than the screen") << TRect{A.left() + 100, A.top() + 50, w + 200, 300} << false << QRect(Inside.left(), A.top() + 50, Inside.width(), 300);
+    QTest::newRow("taller than the screen") << TRect{A.left() + 100, A.top() + 50, 400, h + 1} << false << QRect(A.left() + 100, Inside.top(), 400, Inside.height());
+    QTest::newRow("out on the right: moved in") << TRect{A.right() - 100, A.top() + 50, 400, 300} << false << QRect(Inside.right() - 399, A.top() + 50, 400, 300);
+    QTest::newRow("out at the bottom: moved in") << TRect{A.left() + 50, A.bottom() - 100, 400, 300} << false << QRect(A.left() + 50, Inside.bottom() - 299, 400, 300);
+    QTest::newRow("out at the left and top: moved in") << TRect{A.left() - 50, A.top() - 30, 400, 300} << false << QRect(Inside.left(), Inside.top(), 400, 300);
+    // clang-format on
+}
+
+// A window that does not fit the screen where it comes up is moved onto it, and shrunk when it is larger
+// than the screen's free area; one that fits stays as it was saved.
+void TestFormPlacement::fitsWindowIntoScreen() {
+    QFETCH(TRect, stored);
+    QFETCH(bool, maximized);
+    QFETCH(QRect, placed);
+    Store S;
+    QVERIFY(S.Ini->OpenKey(QStringLiteral("desktop\\FileMainForm"), true, -1));
+    S.Ini->WriteRect(QStringLiteral("Rect"), stored);
+    S.Ini->WriteBool(QStringLiteral("Maximize"), maximized);
+    auto Window = MakeWindow();
+    LoadFormPlacement(Window.get(), DefaultRect, *S.Ini, Section, false);
+    QCOMPARE(Window->normalGeometry(), placed);
+    QCOMPARE(Window->isMaximized(), maximized);
+}
+
+void TestFormPlacement::savesRectAsReadUntilChanged_data() {
+    QTest::addColumn<TRect>("stored"); // left, top, width, height
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asRead"); // else the window's bounds
+    QTest::addColumn<bool>("maximized");
+    const QRect A = Available();
+    const TRect tooLarge{A.left() + 100, A.top() + 50, A.width() * 2, A.height() + 380};
+    const TRect outRight{A.right() - 100, A.top() + 50, 400, 300};
+    const TRect fits{A.left() + 10, A.top() + 20, 400, 300};
+    // clang-format off
+    QTest::newRow("too large, left alone") << tooLarge << "" << true << false;
+    QTest::newRow("too large, maximized") << tooLarge << "maximize" << true << true;
+    QTest::newRow("too large, then sized") << tooLarge << "size" << false << false;
+    QTest::newRow("out on the right, left alone") << outRight << "" << true << false;
+    QTest::newRow("out on the right, then moved") << outRight << "move" << false << false;
+    QTest::newRow("fits, left alone") << fits << "" << true << false;
+    QTest::newRow("fits, then moved") << fits << "move" << false << false;
+    QTest::newRow("fits, then sized") << fits << "size" << false << false;
+    // clang-format on
+}
+
+// The placement read is written back as it was, though the window had to be fitted onto a smaller screen,
+// until the window is moved or sized: a window left alone comes back where it was on the larger screen.
+void TestFormPlacement::savesRectAsReadUntilChanged() {
+    QFETCH(TRect, stored);
+    QFETCH(QString, change);
+    QFETCH(bool, asRead);
+    QFETCH(bool, maximized);
+    const QString key = QStringLiteral("desktop\\FileMainForm");
+    Store S;
+    QVERIFY(S.Ini->OpenKey(key, true, -1));
+    S.Ini->WriteRect(QStringLiteral("Rect"), stored);
+    auto Window = MakeWindow();
+    LoadFormPlacement(Window.get(), DefaultRect, *S.Ini, Section, false);
+    if (change == "maximize") Window->setWindowState(Qt::WindowMaximized);
+    if (change == "size") Window->resize(Window->size() - QSize(30, 20));
+    if (change == "move") Window->move(Window->pos() + QPoint(5, 6));
+    const QRect bounds = Window->geometry();
+    SaveFormPlacement(Window.get(), *S.Ini, Section);
+    QVERIFY(S.Ini->OpenKey(key, false, -1));
+    const TRect saved = S.Ini->ReadRect(QStringLiteral("Rect"), TRect{});
+    const TRect shown{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+    QCOMPARE(saved, asRead ? stored : shown);
+    QVERIFY(asRead || saved != stored);
+    QCOMPARE(S.Ini->ReadBool(QStringLiteral("Maximize"), !maximized), maximized);
 }
 
 void TestFormPlacement::saveLoadSaveKeepsGeometry() {

@@ -274,7 +274,8 @@ TCommonFrame* TMainForm::AddPage(const TClassRef& FrameClass, const QString& Cap
     TCommonFrame* page = created.release(); // the sheet owns it from here
     item->SetFrame(page);
     SkinVirtualTrees(page);
-    const int index = pgMain->addTab(item.release(), Caption);
+    const int index = pgMain->addTab(item.release(), QString());
+    page->SetCaption(Caption);
     pgMain->setCurrentIndex(index);
     UpdateEmptyImage();
     return page;

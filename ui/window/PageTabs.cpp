@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStyleOptionTab>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,22 +51,27 @@ const QColor OutlineColor(0xA6, 0xCA, 0xF0);
 const QColor ActiveLineColor(0xE4, 0xAF, 0x0F);
 const QColor InactiveCaptionColor(50, 50, 50);
 constexpr double TabDarkening = 0.9;
-// A tool tip holds a long caption in lines of at most this many characters, so all of it fits on the screen.
+// A tool tip holds a long caption in lines of at most this many characters (graphemes: what a reader counts
+// as one character, a letter with its marks or an emoji sequence), so all of it fits on the screen.
 constexpr int ToolTipLineChars = 80;
 
-// Text with a line break put in wherever a line would grow past Width characters (a pair of surrogates kept
-// whole); its own line breaks stay.
+// Text with a line break put in wherever a line would grow past Width graphemes, so no grapheme is split;
+// its own line breaks stay.
 QString BrokenIntoLines(const QString& Text, int Width) {
     QString lines;
     lines.reserve(Text.size() + Text.size() / Width);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, Text);
     int column = 0;
-    for (const QChar c : Text) {
-        if (column >= Width && c != u'\n' && !c.isLowSurrogate()) {
+    for (qsizetype start = 0, end = graphemes.toNextBoundary(); end > 0;
+         start = end, end = graphemes.toNextBoundary()) {
+        const QStringView grapheme = QStringView(Text).sliced(start, end - start);
+        const bool lineBreak = grapheme.endsWith(u'\n');
+        if (column >= Width && !lineBreak) {
             lines += u'\n';
             column = 0;
         }
-        lines += c;
-        column = c == u'\n' ? 0 : column + 1;
+        lines += grapheme;
+        column = lineBreak ? 0 : column + 1;
     }
     return lines;
 }
@@ -148,11 +154,13 @@ QString TPageTabBar::ShownCaption(int Index) const {
 
 QSize TPageTabBar::tabSizeHint(int index) const {
     // Room for the shown caption in bold, so a tab keeps its size when it becomes active; the bar measured
-    // the whole caption, of as many lines as it has, in the normal font.
-    const QSize size = QTabBar::tabSizeHint(index);
-    const QSize shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index));
-    const QSize measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index));
-    return size - measured + shown;
+    // the width of the whole caption, its longest line, in the normal font. The height is the bar's own,
+    // that of one line whatever the caption: the shown caption is one line.
+    QSize size = QTabBar::tabSizeHint(index);
+    const int shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index)).width();
+    const int measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index)).width();
+    size.rwidth() += shown - measured;
+    return size;
 }
 
 bool TPageTabBar::event(QEvent* event) {

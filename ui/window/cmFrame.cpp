@@ -3,6 +3,7 @@
 #include "database/DBConnectProp.h"
 #include "database/cmProducer.h"
 #include "database/dmProject.h"
+#include "foundation/TextKit.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -44,9 +45,11 @@ QString TCommonFrame::Caption() const {
     return tabs ? tabs->tabText(index) : QString();
 }
 
+// Bytes of a path that are not UTF-8 show as "\xE9", as the tree shows them. The tab holds the caption as
+// shown, so everything that shows the tab's text (its painting, its tool tip, the copy a drag moves) agrees.
 void TCommonFrame::SetCaption(const QString& Value) {
     int index;
-    if (QTabWidget* tabs = TabControl(index)) tabs->setTabText(index, Value);
+    if (QTabWidget* tabs = TabControl(index)) tabs->setTabText(index, TextKit::ShowKeptBytes(Value));
 }
 
 void TCommonFrame::SetImageName(const QString& Value) {

@@ -44,7 +44,8 @@ public:
     // so reading the item's children would fail the same way. True for a page that reads nothing.
     virtual bool ItemReadable() const { return true; }
 
-    // The text of the page's tab.
+    // The text of the page's tab, as it shows: bytes of a path that are not UTF-8 as "\x" and two
+    // hexadecimal digits (TextKit::ShowKeptBytes).
     QString Caption() const;
     void SetCaption(const QString& Value);
     // The name of the tab's picture in the project's tree image list; a name the list lacks shows none.

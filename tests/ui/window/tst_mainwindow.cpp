@@ -4,6 +4,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/MessageBusIntf.h"
 #include "foundation/ProductName.h"
+#include "foundation/TextKit.h"
 #include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
@@ -14,7 +15,10 @@
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
+#include "ui/files/frFiles.h"
+#include "ui/query/frSQLEdit.h"
 #include "ui/tree/DataView.h"
+#include "ui/tree/frTree.h"
 #include "ui/window/FileMain.h"
 #include "ui/window/cmFrame.h"
 #include "ui/window/dmHelp2.h"
@@ -27,7 +31,9 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
+#include <QTreeView>
 #include <optional>
 #include <unistd.h>
 
@@ -122,10 +128,17 @@ private slots:
     void tabCaptions();
     void tabsReorderByDragging();
     void longTabCaptionsAreCut();
+    void captionOfSeveralLinesKeepsItsTab_data();
+    void captionOfSeveralLinesKeepsItsTab();
+    void toolTipBreaksBetweenGraphemes_data();
+    void toolTipBreaksBetweenGraphemes();
+    void pathBytesThatAreNotUtf8ShowAsInTheTree();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
     void closeKeepsDesktopAndAsksOnce();
+    void windowSavedOnLargerScreenFits_data();
+    void windowSavedOnLargerScreenFits();
     void lowerCaseDesktopElement();
     void feedbackAnswers_data();
     void feedbackAnswers();
@@ -601,6 +614,153 @@ void TestMainWindow::longTabCaptionsAreCut() {
     }
 }
 
+void TestMainWindow::captionOfSeveralLinesKeepsItsTab_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("two lines") << 2;
+    QTest::newRow("three lines") << 3;
+    QTest::newRow("six lines") << 6;
+}
+
+// A caption of several lines gets a tab as tall as a one-line caption's, alone or beside others, with its
+// caption and close button inside it.
+void TestMainWindow::captionOfSeveralLinesKeepsItsTab() {
+    QFETCH(int, lines);
+    QStringList parts;
+    for (int i = 1; i <= lines; ++i)
+        parts << "line" + QString::number(i);
+    const QString table = parts.join('\n');
+    const QByteArray sql = "create table \"" + table.toUtf8() + "\" (x); create table one (y);";
+    FProject->AddDatabase(MakeSqliteFile(FConfig->path() + "/lines.db3", sql.constData()));
+    StartWindow();
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    Publish(Request("TestPage", Table(0, "one")));
+    const int oneLine = bar->tabRect(0).height();
+    QVERIFY2(oneLine > bar->fontMetrics().height(), qPrintable(QString::number(oneLine)));
+    FWindow->ClosePage(0);
+
+    Publish(Request("TestPage", Table(0, table)));
+    QCOMPARE(bar->count(), 1);
+    SaveWidgetPicture(FWindow.get(), QString("mainwindow_tab_of_%1_lines").arg(lines));
+    const QRect tab = bar->tabRect(0);
+    QCOMPARE(tab.height(), oneLine);
+    QVERIFY(bar->rect().contains(tab));
+    const QWidget* close = bar->tabButton(0, QTabBar::RightSide);
+    QVERIFY(close && close->isVisible());
+    QVERIFY2(tab.contains(close->geometry()), qPrintable(QString("%1 %2").arg(close->y()).arg(tab.height())));
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 1);
+    QCOMPARE(recorder.Texts()[0].Text, parts.join(QChar(u'\u21B5')));
+    QVERIFY(QRectF(tab).contains(recorder.Texts()[0].Box));
+
+    Publish(Request("TestPage", Table(0, "one")));
+    QCOMPARE(bar->tabRect(0).height(), oneLine);
+    QCOMPARE(bar->tabRect(1).height(), oneLine);
+}
+
+void TestMainWindow::toolTipBreaksBetweenGraphemes_data() {
+    QTest::addColumn<QString>("caption");
+    const QString acute = QString::fromUtf8("e\u0301");
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QString thumb = QString::fromUtf8("\U0001F44D\U0001F3FD"); // with a skin tone
+    const QString flag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    const QString family = QString::fromUtf8("\U0001F469\u200D\U0001F469\u200D\U0001F467");
+    // clang-format off
+    QTest::newRow("letters with combining marks") << "x" + acute.repeated(100);
+    QTest::newRow("marks right after a line break") << "ab\n" + acute.repeated(170);
+    QTest::newRow("emoji, pairs of surrogates") << "x" + smile.repeated(100);
+    QTest::newRow("emoji with a skin tone") << "xy" + thumb.repeated(100);
+    QTest::newRow("flags") << "xy" + flag.repeated(100);
+    QTest::newRow("joined emoji") << "xyz" + family.repeated(100);
+    QTest::newRow("plain ASCII") << QString(200, 'a');
+    // clang-format on
+}
+
+// The tool tip of a cut caption breaks its lines between graphemes, never inside one (a letter and its
+// marks, a pair of surrogates, an emoji sequence), and counts a line's length in graphemes: a line is broken
+// only once it holds 80 of them.
+void TestMainWindow::toolTipBreaksBetweenGraphemes() {
+    QFETCH(QString, caption);
+    TPageControl tabs;
+    tabs.addTab(new TPageItem(&tabs), caption);
+    tabs.resize(700, 200);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TPageTabBar* bar = tabs.PageTabBar();
+    QVERIFY(bar->ShownCaption(0) != caption);
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    const QStringList tip = QToolTip::text().split('\n');
+    QToolTip::hideText();
+
+    const QStringList captionLines = caption.split('\n');
+    QCOMPARE(tip.join(QString()), captionLines.join(QString()));
+    const auto graphemes = [](const QString& text) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        int count = 0;
+        while (finder.toNextBoundary() > 0)
+            ++count;
+        return count;
+    };
+    int line = 0;
+    for (const QString& own : captionLines) {
+        // Each line of the caption shows in full lines of 80 graphemes and a last one of the rest.
+        QString rest = own;
+        do {
+            QVERIFY2(line < tip.size(), qPrintable(QString::number(line)));
+            const QString& shown = tip[line++];
+            QVERIFY2(rest.startsWith(shown), qPrintable(QString::number(line)));
+            rest = rest.mid(shown.size());
+            const int length = graphemes(shown);
+            QVERIFY2(rest.isEmpty() || graphemes(shown + rest) == length + graphemes(rest),
+                     qPrintable(QString("line %1 ends inside a grapheme").arg(line)));
+            QVERIFY2(length == 80 || (rest.isEmpty() && length <= 80),
+                     qPrintable(QString("line %1: %2 graphemes").arg(line).arg(length)));
+        } while (!rest.isEmpty());
+    }
+    QCOMPARE(line, tip.size());
+}
+
+// A database file whose name holds a byte that is not UTF-8 shows it as "\xE9" in the SQL editor page's
+// caption, painted and in its tool tip, as the tree shows it: never as a replacement character.
+void TestMainWindow::pathBytesThatAreNotUtf8ShowAsInTheTree() {
+    RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
+    const QString folder = FConfig->path() + "/" + QString("a_folder_deep_down/").repeated(4);
+    QVERIFY(QDir().mkpath(folder));
+    const QString made = MakeSqliteFile(folder + "made.db3", "create table t (x);");
+    const QByteArray name = QFile::encodeName(folder) + "lat\xE9in.db3";
+    QCOMPARE(::rename(QFile::encodeName(made).constData(), name.constData()), 0);
+    FProject->AddDatabase(TextKit::DecodeKeepingBytes(name));
+    BuildItems();
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    const QString shownPath = folder + "lat\\xE9in.db3";
+    QCOMPARE(FWindow->TreeFrame->Tree()->model()->index(0, 0).data().toString(), shownPath);
+
+    Publish(Request("SQLEditor", Server(0)));
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    SaveWidgetPicture(bar, "mainwindow_tab_of_a_path_not_utf8");
+    const QString caption = "SQL Editor: " + shownPath;
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 1);
+    const QString painted = recorder.Texts()[0].Text;
+    QVERIFY2(painted.startsWith("SQL Editor: ") && painted.endsWith("/lat\\xE9in.db3"), qPrintable(painted));
+
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QCOMPARE(QToolTip::text().remove('\n'), caption);
+    QToolTip::hideText();
+    // The tab holds the caption as shown, so the copy of the tab that a drag moves shows it so too.
+    QCOMPARE(FWindow->pgMain->tabText(0), caption);
+}
+
 void TestMainWindow::treeWidthKeptInWindow_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected"); // -1: clamped, whatever the window's width
@@ -696,6 +856,44 @@ void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
     QVERIFY(FWindow->bShowQuest);
     CloseWindow();
     QCOMPARE(FBoxLog.size(), 1);
+}
+
+void TestMainWindow::windowSavedOnLargerScreenFits_data() {
+    QTest::addColumn<bool>("sized");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("sized by the user") << true;
+}
+
+// A window saved on a larger screen comes up whole on this one, the file browser and the right of the pages
+// in sight. Left alone, it saves the placement it read, so it comes back as it was on the larger screen;
+// sized by the user, it saves its new bounds.
+void TestMainWindow::windowSavedOnLargerScreenFits() {
+    QFETCH(bool, sized);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString rect = QString("[%1,%2,%3,%4]")
+                             .arg(screen.left() + 100)
+                             .arg(screen.top() + 50)
+                             .arg(screen.width() + 800)
+                             .arg(screen.height() + 380);
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", rect);
+    StartWindow();
+    SaveWidgetPicture(FWindow.get(), "mainwindow_saved_on_a_larger_screen");
+    QVERIFY(screen.contains(FWindow->frameGeometry()));
+    for (const QWidget* part : {static_cast<QWidget*>(FWindow->FilesFrame), FWindow->pnView}) {
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
+    }
+    QString saved = rect;
+    if (sized) {
+        FWindow->resize(600, 500);
+        saved = QString("[%1,%2,600,500]").arg(FWindow->geometry().x()).arg(FWindow->geometry().y());
+    }
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("<FileMainForm Rect=\"" + saved.toLatin1() + "\" Maximize=\"False\""), file);
 }
 
 // Element names of the desktop file compare without regard to case: a "desktop" element is read and
