@@ -67,6 +67,27 @@ QStringList Entries(const QListWidget& list) {
     return entries;
 }
 
+// An editor frame over a connection listing Tables, shown and holding Before + After, that was asked for
+// completion (Ctrl+Space) with the caret between the two.
+struct CompletingEditor {
+    CompletingEditor(const QStringList& Tables, const QString& Before, const QString& After) {
+        Connection->Tables = Tables;
+        Frame.SetProperties(Connection);
+        Frame.resize(400, 300);
+        Frame.show();
+        Exposed = QTest::qWaitForWindowExposed(&Frame);
+        Editor.setFocus();
+        Frame.SetSQL(Before + After);
+        Editor.SendScintilla(Sci::SCI_GOTOPOS, long(Before.toUtf8().size()));
+        QTest::keyClick(&Editor, Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    std::shared_ptr<ListedTables> Connection = std::make_shared<ListedTables>();
+    TSQLEditorFrame Frame;
+    SqlTextArea& Editor = *Frame.Editor();
+    bool Exposed = false;
+};
+
 // A window of an editor frame above another widget.
 struct EditorWindow {
     explicit EditorWindow(QWidget* below) {
@@ -348,19 +369,11 @@ void TestSqlEditor::choosingInsertsTheNameForSql() {
     QFETCH(QString, after);
     QFETCH(QString, entry);
     QFETCH(QString, inserted);
-    auto connection = std::make_shared<ListedTables>();
-    connection->Tables = {table};
-    TSQLEditorFrame frame;
-    frame.SetProperties(connection);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    SqlTextArea& editor = *frame.Editor();
-    editor.setFocus();
     const QString start = "select * from " + before;
-    frame.SetSQL(start + after);
-    editor.SendScintilla(Sci::SCI_GOTOPOS, long(start.toUtf8().size()));
-    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    CompletingEditor completing({table}, start, after);
+    QVERIFY(completing.Exposed);
+    TSQLEditorFrame& frame = completing.Frame;
+    SqlTextArea& editor = completing.Editor;
     QListWidget* list = CompletionList(editor);
     QVERIFY(list);
     QCOMPARE(Entries(*list), QStringList{entry});
@@ -412,18 +425,10 @@ void TestSqlEditor::choosingReplacesATypedQuote() {
     QFETCH(QString, after);
     QFETCH(QString, pick);
     QFETCH(QString, expected);
-    auto connection = std::make_shared<ListedTables>();
-    connection->Tables = {"a]b", "my table", "plain", "say \"hi\"", "x`y"};
-    TSQLEditorFrame frame;
-    frame.SetProperties(connection);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    SqlTextArea& editor = *frame.Editor();
-    editor.setFocus();
-    frame.SetSQL(before + after);
-    editor.SendScintilla(Sci::SCI_GOTOPOS, long(before.toUtf8().size()));
-    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    CompletingEditor completing({"a]b", "my table", "plain", "say \"hi\"", "x`y"}, before, after);
+    QVERIFY(completing.Exposed);
+    TSQLEditorFrame& frame = completing.Frame;
+    SqlTextArea& editor = completing.Editor;
     QListWidget* list = CompletionList(editor);
     QVERIFY(list);
     const auto row = Entries(*list).indexOf(pick);
@@ -435,7 +440,7 @@ void TestSqlEditor::choosingReplacesATypedQuote() {
     QCOMPARE(frame.GetSQL(), text);
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(text.left(caret).toUtf8().size()));
     QString error;
-    const QStringList read = TablesRead(text, connection->Tables, error);
+    const QStringList read = TablesRead(text, completing.Connection->Tables, error);
     QCOMPARE(error, QString());
     QVERIFY2(read.contains(pick), qPrintable(read.join(", ")));
     QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
@@ -457,22 +462,11 @@ void TestSqlEditor::noListAfterANameOrInALiteral_data() {
 // A name that is closed is followed by its alias; an opener in a literal or a comment opens no name.
 void TestSqlEditor::noListAfterANameOrInALiteral() {
     QFETCH(QString, text);
-    auto connection = std::make_shared<ListedTables>();
-    connection->Tables = {"plain", "my table"};
-    TSQLEditorFrame frame;
-    frame.SetProperties(connection);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    SqlTextArea& editor = *frame.Editor();
-    editor.setFocus();
     const auto caret = text.indexOf(u'|');
-    text.remove(caret, 1);
-    frame.SetSQL(text);
-    editor.SendScintilla(Sci::SCI_GOTOPOS, long(text.left(caret).toUtf8().size()));
-    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
-    QVERIFY(!CompletionList(editor));
-    QCOMPARE(editor.SendScintilla(Sci::SCI_AUTOCACTIVE), 0L);
+    CompletingEditor completing({"plain", "my table"}, text.left(caret), text.mid(caret + 1));
+    QVERIFY(completing.Exposed);
+    QVERIFY(!CompletionList(completing.Editor));
+    QCOMPARE(completing.Editor.SendScintilla(Sci::SCI_AUTOCACTIVE), 0L);
 }
 
 void TestSqlEditor::completionListStaysOnTheScreen_data() {
