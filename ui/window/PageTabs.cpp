@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QStyleOptionTab>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,6 +78,14 @@ QString BrokenIntoLines(const QString& Text, int Width) {
 }
 
 } // namespace
+
+QString TabTextOf(const QString& Caption) {
+    return QString(Caption).replace(u'&', QLatin1String("&&"));
+}
+
+QString CaptionOf(const QString& TabText) {
+    return QString(TabText).replace(QLatin1String("&&"), QLatin1String("&"));
+}
 
 TColor TabHSLToColor(double Hue, double Saturation, double Lightness) {
     const double h = Wrap(Hue);
@@ -148,7 +157,7 @@ QFont TPageTabBar::CaptionFont() const {
 
 QString TPageTabBar::ShownCaption(int Index) const {
     const QFontMetrics metrics(CaptionFont());
-    return metrics.elidedText(OneLineText(tabText(Index)), Qt::ElideMiddle,
+    return metrics.elidedText(OneLineText(CaptionOf(tabText(Index))), Qt::ElideMiddle,
                               MaxCaptionChars * metrics.averageCharWidth());
 }
 
@@ -157,7 +166,8 @@ QSize TPageTabBar::tabSizeHint(int index) const {
     // the width of the whole caption, its longest line, in the normal font. The height is the bar's own,
     // that of one line whatever the caption: the shown caption is one line.
     QSize size = QTabBar::tabSizeHint(index);
-    const int shown = QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, ShownCaption(index)).width();
+    const int shown =
+        QFontMetrics(CaptionFont()).size(Qt::TextShowMnemonic, TabTextOf(ShownCaption(index))).width();
     const int measured = fontMetrics().size(Qt::TextShowMnemonic, tabText(index)).width();
     size.rwidth() += shown - measured;
     return size;
@@ -168,9 +178,12 @@ bool TPageTabBar::event(QEvent* event) {
         // A cut caption shows whole as the tab's tool tip, unless the tab has a tool tip of its own.
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = tabAt(help->pos());
-        if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != tabText(index)) {
-            QToolTip::showText(help->globalPos(), BrokenIntoLines(tabText(index), ToolTipLineChars), this,
-                               tabRect(index));
+        const QString caption = index >= 0 ? CaptionOf(tabText(index)) : QString();
+        if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != caption) {
+            QString tip = BrokenIntoLines(caption, ToolTipLineChars);
+            // A tool tip that looks like markup is taken for it: such a caption goes as the text it is.
+            if (Qt::mightBeRichText(tip)) tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
+            QToolTip::showText(help->globalPos(), tip, this, tabRect(index));
             return true;
         }
     }
@@ -216,7 +229,7 @@ void TPageTabBar::TabDrawItem(QPainter& Canvas, int Index) {
     initStyleOption(&option, Index);
     option.state &= ~QStyle::State_HasFocus;
     option.palette.setColor(QPalette::WindowText, checked ? QColor(Qt::black) : InactiveCaptionColor);
-    option.text = ShownCaption(Index);
+    option.text = TabTextOf(ShownCaption(Index));
     QFont caption = font();
     caption.setBold(checked);
     Canvas.setFont(caption);

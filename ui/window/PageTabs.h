@@ -11,6 +11,12 @@ class TCommonFrame;
 
 // The tab control of the main window's pages and the tabs' own colours and painting.
 
+// A page's caption is a name, not a label with a shortcut key: its tab's text holds it with each "&"
+// doubled, so the bar neither underlines the character after an "&" nor makes that key switch tabs.
+QString TabTextOf(const QString& Caption);
+// The caption a tab's text holds.
+QString CaptionOf(const QString& TabText);
+
 // Where the hues of new tabs come from: whole numbers from 0 to 359, random unless a test scripts them.
 namespace TabHues {
 
@@ -74,7 +80,7 @@ public:
 
     explicit TPageTabBar(QWidget* parent = nullptr);
 
-    // The caption the tab shows: its text on one line, cut in the middle where it is too wide.
+    // The caption the tab shows: its caption on one line, cut in the middle where it is too wide.
     QString ShownCaption(int Index) const;
 
     // The tab under the mouse, -1 for none.

@@ -4,6 +4,7 @@
 #include "database/cmProducer.h"
 #include "database/dmProject.h"
 #include "foundation/TextKit.h"
+#include "ui/window/PageTabs.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -42,14 +43,15 @@ QTabWidget* TCommonFrame::TabControl(int& Index) const {
 QString TCommonFrame::Caption() const {
     int index;
     QTabWidget* tabs = TabControl(index);
-    return tabs ? tabs->tabText(index) : QString();
+    return tabs ? CaptionOf(tabs->tabText(index)) : QString();
 }
 
 // Bytes of a path that are not UTF-8 show as "\xE9", as the tree shows them. The tab holds the caption as
 // shown, so everything that shows the tab's text (its painting, its tool tip, the copy a drag moves) agrees.
 void TCommonFrame::SetCaption(const QString& Value) {
     int index;
-    if (QTabWidget* tabs = TabControl(index)) tabs->setTabText(index, TextKit::ShowKeptBytes(Value));
+    if (QTabWidget* tabs = TabControl(index))
+        tabs->setTabText(index, TabTextOf(TextKit::ShowKeptBytes(Value)));
 }
 
 void TCommonFrame::SetImageName(const QString& Value) {

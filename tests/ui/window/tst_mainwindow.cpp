@@ -133,6 +133,7 @@ private slots:
     void toolTipBreaksBetweenGraphemes_data();
     void toolTipBreaksBetweenGraphemes();
     void pathBytesThatAreNotUtf8ShowAsInTheTree();
+    void captionsShowAsWritten();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -759,6 +760,56 @@ void TestMainWindow::pathBytesThatAreNotUtf8ShowAsInTheTree() {
     QToolTip::hideText();
     // The tab holds the caption as shown, so the copy of the tab that a drag moves shows it so too.
     QCOMPARE(FWindow->pgMain->tabText(0), caption);
+}
+
+// A caption is a name, shown as it is written: an "&" is no mark of a shortcut (the tab shows it, and the
+// key after it neither switches to the tab nor is taken from the menus), and a tool tip of text that looks
+// like markup shows that text.
+void TestMainWindow::captionsShowAsWritten() {
+    const QString markup = "<b>" + QString(300, 'x') + "</b>";
+    const QString path =
+        MakeSqliteFile(FConfig->path() + "/names.db3", "create table \"R&D\" (x); create table \"Q&Z\" (y); "
+                                                       "create table \"<b>" +
+                                                           QString(300, 'x').toLatin1() + "</b>\" (z);");
+    FProject->AddDatabase(path);
+    BuildItems();
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->resize(1200, 600);
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    const QStringList names{"R&D", "Q&Z", markup};
+    for (const QString& name : names)
+        Publish(Request("TestPage", Table(0, name)));
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    SaveWidgetPicture(bar, "mainwindow_tab_captions_as_written");
+
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 3);
+    QCOMPARE(recorder.Texts()[0].Text, QString("R&D"));
+    QCOMPARE(recorder.Texts()[1].Text, QString("Q&Z"));
+    QVERIFY2(recorder.Texts()[2].Text.startsWith("<b>xxx"), qPrintable(recorder.Texts()[2].Text));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(FWindow->pgMain->Item(i)->Frame->Caption(), names[i]);
+
+    QTest::keyClick(FWindow.get(), Qt::Key_Z, Qt::AltModifier);
+    QCOMPARE(FWindow->pgMain->currentIndex(), 2);
+
+    const QPoint on = bar->tabRect(2).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    QVERIFY(tip);
+    TextRecorder tipText(tip->size());
+    tip->render(&tipText);
+    QString shown;
+    for (const RecordedText& text : tipText.Texts())
+        shown += text.Text;
+    QCOMPARE(shown, markup);
+    QToolTip::hideText();
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
