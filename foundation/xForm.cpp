@@ -23,9 +23,11 @@ constexpr char readPlacementProperty[] = "readPlacement";
 // The rectangle to save for the window's normal bounds.
 TRect savedRect(const QWidget* form) {
     const QRect bounds = form->geometry();
-    const QVariant read = form->property(readPlacementProperty);
-    if (read.canConvert<ReadPlacement>() && read.value<ReadPlacement>().Placed == bounds)
-        return read.value<ReadPlacement>().Stored;
+    const QVariant property = form->property(readPlacementProperty);
+    if (property.canConvert<ReadPlacement>()) {
+        const auto read = property.value<ReadPlacement>();
+        if (read.Placed == bounds) return read.Stored;
+    }
     return TRect{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
 }
 

@@ -277,8 +277,8 @@ public:
     // Replaces the children with the file's top-level nodes; a missing file changes nothing.
     void LoadFromFile(const QString& FileName, const QString& Encoding = QString());
     // Writes the children as an XML document, atomically: a failed save leaves the old file and raises
-    // ExmlFileError. Returns the bytes written (those of SaveToData).
-    QByteArray SaveToFile(const QString& FileName, const QString& Encoding = QString());
+    // ExmlFileError.
+    void SaveToFile(const QString& FileName, const QString& Encoding = QString());
     void SaveToStream(QIODevice& Stream, const QString& Encoding = QString());
     // The bytes SaveToStream writes.
     QByteArray SaveToData(const QString& Encoding = QString());

@@ -268,12 +268,11 @@ void TxmlNode::SaveToStream(QIODevice& Stream, const QString& Encoding) {
         throw ExmlFileError(QStringLiteral("Stream write error. %1").arg(Stream.errorString()));
 }
 
-QByteArray TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
+void TxmlNode::SaveToFile(const QString& FileName, const QString& Encoding) {
     // The text is built before the file is touched, and the file is replaced only once all of it is
     // written: a failed save leaves the old file as it was.
     const QByteArray data = SaveToData(Encoding);
     QString error;
     if (!WriteFileWhole(FileName, data, error))
         throw ExmlFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, error));
-    return data;
 }
