@@ -415,17 +415,32 @@ void TestSqlEditor::choosingReplacesATypedQuote_data() {
     QTest::newRow("quote in an earlier literal") << "select * from plain where x = '\"' and x in (select x from pla" << ")" << "plain" << "select * from plain where x = '\"' and x in (select x from plain|)";
     QTest::newRow("bracket in an earlier literal") << "select * from plain where x = '[' and x in (select x from [pla" << ")" << "plain" << "select * from plain where x = '[' and x in (select x from plain|)";
     QTest::newRow("plain word") << "select * from pla" << "" << "plain" << "select * from plain|";
+    QTest::newRow("at the opening quote") << "select * from " << "\"my t\"" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening bracket") << "select * from " << "[my t]" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening backtick") << "select * from " << "`my t`" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening quote, an alias after") << "select * from " << "\"my t\" a where a.x = 1" << "Album" << "select * from Album| a where a.x = 1";
+    QTest::newRow("letters typed in front of a quoted name") << "select * from A" << "\"my t\" where x = 1" << "Album" << "select * from Album| where x = 1";
+    QTest::newRow("at the opener of a name left open") << "select * from " << "[pla" << "plain" << "select * from plain|";
+    QTest::newRow("closed, a quoted name after") << "select * from \"Alb" << "um\" where x = \"it's\"" << "Album" << "select * from Album| where x = \"it's\"";
+    QTest::newRow("closed, a quote in a literal after") << "select * from \"Alb" << "um\" where x = '\"'" << "Album" << "select * from Album| where x = '\"'";
+    QTest::newRow("closed backticks, one in a literal after") << "select * from `Alb" << "um` where x = 'it`s'" << "Album" << "select * from Album| where x = 'it`s'";
+    QTest::newRow("closed, a quote in a line comment after") << "select * from \"Alb" << "um\" -- the \"x\nwhere x = 1" << "Album" << "select * from Album| -- the \"x\nwhere x = 1";
+    QTest::newRow("closed, a quote in a comment after") << "select * from \"Alb" << "um\" /* \"x */ where x = 1" << "Album" << "select * from Album| /* \"x */ where x = 1";
+    QTest::newRow("closed on the next line") << "select * from \"my" << "\nt\" where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
+    QTest::newRow("bracket closed on the next line") << "select * from [my" << "\nt] where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
     // clang-format on
 }
 
 // An opening quote, bracket or backtick the user typed belongs to the name a pick replaces, and so does its
-// closing one; the name goes in as SQL names it, and SQLite reads the text as naming the table picked.
+// closing one, found as SQLite finds it; a pick at a name's opener replaces the name, as it replaces a plain
+// word at its start. The name goes in as SQL names it, and SQLite reads the text as naming the table picked.
 void TestSqlEditor::choosingReplacesATypedQuote() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, pick);
     QFETCH(QString, expected);
-    CompletingEditor completing({"a]b", "my table", "plain", "say \"hi\"", "x`y"}, before, after);
+    CompletingEditor completing({"a]b", "Album", "my t", "my table", "plain", "say \"hi\"", "x`y"}, before,
+                                after);
     QVERIFY(completing.Exposed);
     TSQLEditorFrame& frame = completing.Frame;
     SqlTextArea& editor = completing.Editor;
