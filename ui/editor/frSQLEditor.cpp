@@ -276,11 +276,12 @@ void TSQLEditorFrame::EditorZoomed() {
 }
 
 // Every change restarts the marking delay. One character typed at the start of a word asks for the
-// completion popup once the change is done: Scintilla must not open a list in the middle of an edit.
+// completion popup once the change is done: Scintilla must not open a list in the middle of an edit. Undo
+// and redo put characters back without asking.
 void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int Length) {
     if (!(Type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
     FMarkTimer.start();
-    if (FInsertingChoice) return;
+    if (FInsertingChoice || !(Type & Sci::SC_PERFORMED_USER)) return;
     constexpr int MaxCharacterBytes = 4;
     if (!(Type & Sci::SC_MOD_INSERTTEXT) || !Text || Length > MaxCharacterBytes) return;
     if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos), HasSelection()))

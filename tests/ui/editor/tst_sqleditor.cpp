@@ -60,6 +60,12 @@ QListWidget* CompletionList(QsciScintilla& editor) {
     return nullptr;
 }
 
+// Whether the completion list is open once the editor has handled what the last edit asked for.
+bool ListOpenAfterEdit(QsciScintilla& editor) {
+    QCoreApplication::sendPostedEvents();
+    return editor.SendScintilla(Sci::SCI_AUTOCACTIVE) != 0;
+}
+
 QStringList Entries(const QListWidget& list) {
     QStringList entries;
     for (int row = 0; row < list.count(); ++row)
@@ -67,25 +73,38 @@ QStringList Entries(const QListWidget& list) {
     return entries;
 }
 
-// An editor frame over a connection listing Tables, shown and holding Before + After, that was asked for
-// completion (Ctrl+Space) with the caret between the two.
-struct CompletingEditor {
-    CompletingEditor(const QStringList& Tables, const QString& Before, const QString& After) {
-        Connection->Tables = Tables;
-        Frame.SetProperties(Connection);
+// An editor frame over a connection, shown, its text area holding the focus.
+struct ShownEditor {
+    explicit ShownEditor(const std::shared_ptr<TDBConnectProperties>& connection) {
+        Frame.SetProperties(connection);
         Frame.resize(400, 300);
         Frame.show();
         Exposed = QTest::qWaitForWindowExposed(&Frame);
         Editor.setFocus();
+    }
+
+    TSQLEditorFrame Frame;
+    SqlTextArea& Editor = *Frame.Editor();
+    bool Exposed = false;
+};
+
+std::shared_ptr<ListedTables> Listing(const QStringList& tables) {
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = tables;
+    return connection;
+}
+
+// An editor frame over a connection listing Tables, shown and holding Before + After, that was asked for
+// completion (Ctrl+Space) with the caret between the two.
+struct CompletingEditor : ShownEditor {
+    CompletingEditor(const QStringList& Tables, const QString& Before, const QString& After)
+        : ShownEditor(Listing(Tables)) {
         Frame.SetSQL(Before + After);
         Editor.SendScintilla(Sci::SCI_GOTOPOS, long(Before.toUtf8().size()));
         QTest::keyClick(&Editor, Qt::Key_Space, Qt::ControlModifier);
     }
 
-    std::shared_ptr<ListedTables> Connection = std::make_shared<ListedTables>();
-    TSQLEditorFrame Frame;
-    SqlTextArea& Editor = *Frame.Editor();
-    bool Exposed = false;
+    std::shared_ptr<ListedTables> Connection = std::static_pointer_cast<ListedTables>(Frame.Properties());
 };
 
 // A window of an editor frame above another widget.
@@ -167,6 +186,7 @@ private slots:
     void completionList_data();
     void completionList();
     void typingAtTheStartOfAWordOpensThePopup();
+    void undoAndRedoOpenNoList();
     void choosingInsertsTheNameForSql_data();
     void choosingInsertsTheNameForSql();
     void choosingReplacesATypedQuote_data();
@@ -299,17 +319,11 @@ void TestSqlEditor::completionList() {
 }
 
 void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
-    TSQLEditorFrame frame;
-    frame.SetProperties(FConnection);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    SqlTextArea* editor = frame.Editor();
-    editor->setFocus();
-    auto popupOpen = [&] {
-        QCoreApplication::sendPostedEvents();
-        return editor->SendScintilla(Sci::SCI_AUTOCACTIVE) != 0;
-    };
+    ShownEditor shown(FConnection);
+    QVERIFY(shown.Exposed);
+    TSQLEditorFrame& frame = shown.Frame;
+    SqlTextArea* editor = &shown.Editor;
+    auto popupOpen = [&] { return ListOpenAfterEdit(*editor); };
 
     QTest::keyClicks(editor, "select * from");
     QVERIFY(!popupOpen());
@@ -339,6 +353,29 @@ void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "select * from o");
     QVERIFY(popupOpen());
+}
+
+// Undo and redo put typed characters back without opening the list that typing them opened.
+void TestSqlEditor::undoAndRedoOpenNoList() {
+    ShownEditor shown(FConnection);
+    QVERIFY(shown.Exposed);
+    TSQLEditorFrame& frame = shown.Frame;
+    SqlTextArea& editor = shown.Editor;
+    QTest::keyClicks(&editor, "select * from o");
+    QVERIFY(ListOpenAfterEdit(editor));
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), QString());
+    QVERIFY(!ListOpenAfterEdit(editor));
+
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), "select * from o");
+    QVERIFY(!ListOpenAfterEdit(editor));
+
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), "select * from o");
+    QVERIFY(!ListOpenAfterEdit(editor));
 }
 
 void TestSqlEditor::choosingInsertsTheNameForSql_data() {
