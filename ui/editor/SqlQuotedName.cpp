@@ -2,6 +2,8 @@
 
 #include "ui/editor/SQLLexer.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class PieceKind { Other, Literal, Name, Comment };
@@ -45,16 +47,32 @@ Piece pieceAt(QStringView text, qsizetype pos) {
     return {PieceKind::Other, pos + 1, true};
 }
 
-// Literals and comments left open may go on over the next lines; a name left open, or a "]" outside every
-// name, belongs to a name opened before the text.
+// Whether SQLite reads the text to its end without a fault of the quoting: no literal or name left open
+// and no "]" outside every name. A comment left open ends with the text, as SQLite takes it.
 bool readsWhole(QStringView text) {
     for (qsizetype pos = 0; pos < text.size();) {
         if (text[pos] == u']') return false;
         const Piece piece = pieceAt(text, pos);
-        if (piece.Kind == PieceKind::Name && !piece.Closed) return false;
+        if (piece.Kind != PieceKind::Comment && !piece.Closed) return false;
         pos = piece.End;
     }
     return true;
+}
+
+// A character of a word as the editor takes words: an ASCII letter or digit, "_", or any other character.
+bool isWordCharacter(QChar c) {
+    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == u'_';
+}
+
+// The name that holds pos, opened at opener and read by SQLite as name; see quotedNameAt for when its
+// closing character is taken as another name's.
+SqlQuotedName nameHolding(QStringView text, qsizetype opener, const Piece& name, qsizetype pos) {
+    if (!name.Closed) return {opener, -1};
+    const QStringView restOfName = text.sliced(pos, name.End - 1 - pos);
+    const bool closesTheWord = std::all_of(restOfName.begin(), restOfName.end(), isWordCharacter);
+    const bool typedInFront =
+        readsWhole(text.sliced(pos)) && !(closesTheWord && readsWhole(text.sliced(name.End)));
+    return {opener, typedInFront ? -1 : name.End};
 }
 
 } // namespace
@@ -62,13 +80,19 @@ bool readsWhole(QStringView text) {
 SqlQuotedName quotedNameAt(QStringView text, qsizetype pos) {
     for (qsizetype at = 0; at < pos;) {
         const Piece piece = pieceAt(text, at);
-        if (piece.Kind == PieceKind::Name && (!piece.Closed || piece.End > pos)) {
-            const qsizetype lineEnd = SqlLineEnd(text, pos);
-            const bool closedOnTheLine = piece.Closed && piece.End <= lineEnd;
-            if (!closedOnTheLine || readsWhole(text.sliced(pos, lineEnd - pos))) return {at, -1};
-            return {at, piece.End};
-        }
+        if (piece.End > pos || !piece.Closed)
+            return piece.Kind == PieceKind::Name ? nameHolding(text, at, piece, pos) : SqlQuotedName{};
         at = piece.End;
     }
     return {};
+}
+
+SqlQuotedName quotedNameOpeningAt(QStringView text, qsizetype pos) {
+    qsizetype at = 0;
+    while (at < pos)
+        at = pieceAt(text, at).End;
+    if (at != pos || pos >= text.size()) return {};
+    const Piece piece = pieceAt(text, pos);
+    if (piece.Kind != PieceKind::Name) return {};
+    return {pos, piece.Closed ? piece.End : -1};
 }

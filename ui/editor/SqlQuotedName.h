@@ -10,8 +10,10 @@ struct SqlQuotedName {
 
 // The quoted name that holds pos: pos lies after its opening character and not past its closing one. The
 // text is read from its start as SQLite reads it, so a quote, bracket or backtick inside a literal, a
-// comment or another name opens nothing. The name is taken as closed only when its closing character
-// stands on pos's line and the rest of that line after pos, read alone, is not whole (it holds a "]" of no
-// name of its own, or leaves a name open); a whole rest keeps its closing characters for its own names,
-// and the opener before pos was typed in front of them.
+// comment or another name opens nothing, and the name ends where SQLite closes it. When the text from pos
+// on reads whole by itself (every literal and name in it closed, no "]" outside a name), the opener was
+// typed in front of that text and the name is taken as not closed; unless the text after the closing
+// character reads whole too and that character follows right after the word at pos.
 SqlQuotedName quotedNameAt(QStringView text, qsizetype pos);
+// The quoted name whose opening character stands at pos, closed where SQLite closes it.
+SqlQuotedName quotedNameOpeningAt(QStringView text, qsizetype pos);

@@ -276,11 +276,12 @@ void TSQLEditorFrame::EditorZoomed() {
 }
 
 // Every change restarts the marking delay. One character typed at the start of a word asks for the
-// completion popup once the change is done: Scintilla must not open a list in the middle of an edit.
+// completion popup once the change is done: Scintilla must not open a list in the middle of an edit. Undo
+// and redo put characters back without asking.
 void TSQLEditorFrame::EditorTextChanged(int Pos, int Type, const char* Text, int Length) {
     if (!(Type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
     FMarkTimer.start();
-    if (FInsertingChoice) return;
+    if (FInsertingChoice || !(Type & Sci::SC_PERFORMED_USER)) return;
     constexpr int MaxCharacterBytes = 4;
     if (!(Type & Sci::SC_MOD_INSERTTEXT) || !Text || Length > MaxCharacterBytes) return;
     if (OpensCompletion(QString::fromUtf8(Text, Length), CharacterBefore(*FEditor, Pos), HasSelection()))
@@ -379,16 +380,28 @@ void TSQLEditorFrame::CompletionChosen(int Position) {
 
 // The word a chosen name replaces: the part typed, from typed, and the rest of the word at the caret. When
 // the part typed follows the opening quote, bracket or backtick of a name, the word takes that in too, and
-// the name's closing character when the name is closed.
+// the name's closing character when the name is closed. A name that opens where the word ends is replaced
+// with it, as the rest of a plain word is: so a pick at a name's opener, or after letters typed in front of
+// it, replaces the name.
 TSQLEditorFrame::ByteRange TSQLEditorFrame::chosenWord(long typed, long caret) const {
     ByteRange word{typed, FEditor->SendScintilla(Sci::SCI_WORDENDPOSITION, caret, 1L)};
+    const QString text = editorText();
     const qsizetype typedAt = Utf16Offset(*FEditor, typed);
-    const SqlQuotedName quoted = quotedNameAt(editorText(), typedAt);
-    if (typedAt == 0 || quoted.Opener != typedAt - 1) return word;
-    word.Start = typed - 1;
-    if (quoted.End >= 0)
-        word.End = std::max<qsizetype>(word.End, FEditor->SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS,
-                                                                        typed, long(quoted.End - typedAt)));
+    SqlQuotedName quoted = quotedNameAt(text, typedAt);
+    long opener = 0;
+    if (typedAt > 0 && quoted.Opener == typedAt - 1) {
+        opener = typed - 1; // an opener is one byte
+        word.Start = opener;
+    } else {
+        opener = long(word.End);
+        quoted = quotedNameOpeningAt(text, Utf16Offset(*FEditor, opener));
+        if (quoted.Opener < 0) return word;
+    }
+    // A closed name ends with its closing character, one left open with the word after its opener.
+    const long nameEnd = quoted.End >= 0 ? FEditor->SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, opener,
+                                                                  long(quoted.End - quoted.Opener))
+                                         : FEditor->SendScintilla(Sci::SCI_WORDENDPOSITION, opener + 1, 1L);
+    word.End = std::max<qsizetype>(word.End, nameEnd);
     return word;
 }
 

@@ -255,6 +255,7 @@ void TSQLEditFrame::Open(const std::shared_ptr<IDataItem>& DataItem, TxmlNode* S
 }
 
 void TSQLEditFrame::miExecuteClick() {
+    Editor->Editor()->cancelList();
     ExecuteSQL(Editor->GetSQL());
 }
 

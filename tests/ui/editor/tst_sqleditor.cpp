@@ -60,6 +60,12 @@ QListWidget* CompletionList(QsciScintilla& editor) {
     return nullptr;
 }
 
+// Whether the completion list is open once the editor has handled what the last edit asked for.
+bool ListOpenAfterEdit(QsciScintilla& editor) {
+    QCoreApplication::sendPostedEvents();
+    return editor.SendScintilla(Sci::SCI_AUTOCACTIVE) != 0;
+}
+
 QStringList Entries(const QListWidget& list) {
     QStringList entries;
     for (int row = 0; row < list.count(); ++row)
@@ -67,25 +73,38 @@ QStringList Entries(const QListWidget& list) {
     return entries;
 }
 
-// An editor frame over a connection listing Tables, shown and holding Before + After, that was asked for
-// completion (Ctrl+Space) with the caret between the two.
-struct CompletingEditor {
-    CompletingEditor(const QStringList& Tables, const QString& Before, const QString& After) {
-        Connection->Tables = Tables;
-        Frame.SetProperties(Connection);
+// An editor frame over a connection, shown, its text area holding the focus.
+struct ShownEditor {
+    explicit ShownEditor(const std::shared_ptr<TDBConnectProperties>& connection) {
+        Frame.SetProperties(connection);
         Frame.resize(400, 300);
         Frame.show();
         Exposed = QTest::qWaitForWindowExposed(&Frame);
         Editor.setFocus();
+    }
+
+    TSQLEditorFrame Frame;
+    SqlTextArea& Editor = *Frame.Editor();
+    bool Exposed = false;
+};
+
+std::shared_ptr<ListedTables> Listing(const QStringList& tables) {
+    auto connection = std::make_shared<ListedTables>();
+    connection->Tables = tables;
+    return connection;
+}
+
+// An editor frame over a connection listing Tables, shown and holding Before + After, that was asked for
+// completion (Ctrl+Space) with the caret between the two.
+struct CompletingEditor : ShownEditor {
+    CompletingEditor(const QStringList& Tables, const QString& Before, const QString& After)
+        : ShownEditor(Listing(Tables)) {
         Frame.SetSQL(Before + After);
         Editor.SendScintilla(Sci::SCI_GOTOPOS, long(Before.toUtf8().size()));
         QTest::keyClick(&Editor, Qt::Key_Space, Qt::ControlModifier);
     }
 
-    std::shared_ptr<ListedTables> Connection = std::make_shared<ListedTables>();
-    TSQLEditorFrame Frame;
-    SqlTextArea& Editor = *Frame.Editor();
-    bool Exposed = false;
+    std::shared_ptr<ListedTables> Connection = std::static_pointer_cast<ListedTables>(Frame.Properties());
 };
 
 // A window of an editor frame above another widget.
@@ -167,6 +186,7 @@ private slots:
     void completionList_data();
     void completionList();
     void typingAtTheStartOfAWordOpensThePopup();
+    void undoAndRedoOpenNoList();
     void choosingInsertsTheNameForSql_data();
     void choosingInsertsTheNameForSql();
     void choosingReplacesATypedQuote_data();
@@ -299,17 +319,11 @@ void TestSqlEditor::completionList() {
 }
 
 void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
-    TSQLEditorFrame frame;
-    frame.SetProperties(FConnection);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    SqlTextArea* editor = frame.Editor();
-    editor->setFocus();
-    auto popupOpen = [&] {
-        QCoreApplication::sendPostedEvents();
-        return editor->SendScintilla(Sci::SCI_AUTOCACTIVE) != 0;
-    };
+    ShownEditor shown(FConnection);
+    QVERIFY(shown.Exposed);
+    TSQLEditorFrame& frame = shown.Frame;
+    SqlTextArea* editor = &shown.Editor;
+    auto popupOpen = [&] { return ListOpenAfterEdit(*editor); };
 
     QTest::keyClicks(editor, "select * from");
     QVERIFY(!popupOpen());
@@ -339,6 +353,29 @@ void TestSqlEditor::typingAtTheStartOfAWordOpensThePopup() {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "select * from o");
     QVERIFY(popupOpen());
+}
+
+// Undo and redo put typed characters back without opening the list that typing them opened.
+void TestSqlEditor::undoAndRedoOpenNoList() {
+    ShownEditor shown(FConnection);
+    QVERIFY(shown.Exposed);
+    TSQLEditorFrame& frame = shown.Frame;
+    SqlTextArea& editor = shown.Editor;
+    QTest::keyClicks(&editor, "select * from o");
+    QVERIFY(ListOpenAfterEdit(editor));
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), QString());
+    QVERIFY(!ListOpenAfterEdit(editor));
+
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), "select * from o");
+    QVERIFY(!ListOpenAfterEdit(editor));
+
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(frame.GetSQL(), "select * from o");
+    QVERIFY(!ListOpenAfterEdit(editor));
 }
 
 void TestSqlEditor::choosingInsertsTheNameForSql_data() {
@@ -415,17 +452,32 @@ void TestSqlEditor::choosingReplacesATypedQuote_data() {
     QTest::newRow("quote in an earlier literal") << "select * from plain where x = '\"' and x in (select x from pla" << ")" << "plain" << "select * from plain where x = '\"' and x in (select x from plain|)";
     QTest::newRow("bracket in an earlier literal") << "select * from plain where x = '[' and x in (select x from [pla" << ")" << "plain" << "select * from plain where x = '[' and x in (select x from plain|)";
     QTest::newRow("plain word") << "select * from pla" << "" << "plain" << "select * from plain|";
+    QTest::newRow("at the opening quote") << "select * from " << "\"my t\"" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening bracket") << "select * from " << "[my t]" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening backtick") << "select * from " << "`my t`" << "Album" << "select * from Album|";
+    QTest::newRow("at the opening quote, an alias after") << "select * from " << "\"my t\" a where a.x = 1" << "Album" << "select * from Album| a where a.x = 1";
+    QTest::newRow("letters typed in front of a quoted name") << "select * from A" << "\"my t\" where x = 1" << "Album" << "select * from Album| where x = 1";
+    QTest::newRow("at the opener of a name left open") << "select * from " << "[pla" << "plain" << "select * from plain|";
+    QTest::newRow("closed, a quoted name after") << "select * from \"Alb" << "um\" where x = \"it's\"" << "Album" << "select * from Album| where x = \"it's\"";
+    QTest::newRow("closed, a quote in a literal after") << "select * from \"Alb" << "um\" where x = '\"'" << "Album" << "select * from Album| where x = '\"'";
+    QTest::newRow("closed backticks, one in a literal after") << "select * from `Alb" << "um` where x = 'it`s'" << "Album" << "select * from Album| where x = 'it`s'";
+    QTest::newRow("closed, a quote in a line comment after") << "select * from \"Alb" << "um\" -- the \"x\nwhere x = 1" << "Album" << "select * from Album| -- the \"x\nwhere x = 1";
+    QTest::newRow("closed, a quote in a comment after") << "select * from \"Alb" << "um\" /* \"x */ where x = 1" << "Album" << "select * from Album| /* \"x */ where x = 1";
+    QTest::newRow("closed on the next line") << "select * from \"my" << "\nt\" where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
+    QTest::newRow("bracket closed on the next line") << "select * from [my" << "\nt] where x = 1" << "my table" << "select * from \"my table\"| where x = 1";
     // clang-format on
 }
 
 // An opening quote, bracket or backtick the user typed belongs to the name a pick replaces, and so does its
-// closing one; the name goes in as SQL names it, and SQLite reads the text as naming the table picked.
+// closing one, found as SQLite finds it; a pick at a name's opener replaces the name, as it replaces a plain
+// word at its start. The name goes in as SQL names it, and SQLite reads the text as naming the table picked.
 void TestSqlEditor::choosingReplacesATypedQuote() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, pick);
     QFETCH(QString, expected);
-    CompletingEditor completing({"a]b", "my table", "plain", "say \"hi\"", "x`y"}, before, after);
+    CompletingEditor completing({"a]b", "Album", "my t", "my table", "plain", "say \"hi\"", "x`y"}, before,
+                                after);
     QVERIFY(completing.Exposed);
     TSQLEditorFrame& frame = completing.Frame;
     SqlTextArea& editor = completing.Editor;

@@ -30,6 +30,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -121,6 +122,7 @@ private slots:
     void layoutAndLook();
 
     void f9RunsInTheWindow();
+    void runningClosesTheCompletionList();
     void acceptRules();
     void disconnectAndConnect();
     void pageSurvivesTreeReload();
@@ -504,6 +506,25 @@ void TestSqlEditPage::f9RunsInTheWindow() {
     QTest::keyClick(FWindow->TreeFrame->Tree(), Qt::Key_F9);
     QCOMPARE(b->liCount->text(), QString("3"));
     QCOMPARE(a->liCount->text(), QString());
+    QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
+}
+
+// The completion list that typing opened closes when F9 runs the text.
+void TestSqlEditPage::runningClosesTheCompletionList() {
+    StartWindow();
+    TSQLEditFrame* a = ExpandRoot(0);
+    QVERIFY(a);
+    SqlTextArea* editor = a->Editor->Editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, "select name from items");
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(editor->isListActive());
+    QTest::keyClick(editor, Qt::Key_F9);
+    QCOMPARE(a->liCount->text(), QString("3"));
+    QVERIFY(!editor->isListActive());
+    QCoreApplication::sendPostedEvents();
+    for (const QListWidget* list : editor->findChildren<QListWidget*>())
+        QVERIFY(!list->isVisible());
     QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
 }
 
