@@ -137,6 +137,8 @@ private slots:
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
+    void treeWidthSavedAsReadUntilDragged_data();
+    void treeWidthSavedAsReadUntilDragged();
     void closeKeepsDesktopAndAsksOnce();
     void windowSavedOnLargerScreenFits_data();
     void windowSavedOnLargerScreenFits();
@@ -876,6 +878,39 @@ void TestMainWindow::narrowWindowSharesItsWidth() {
     QVERIFY2(FWindow->pnView->width() >= 320, qPrintable(QString::number(FWindow->pnView->width())));
     FWindow->resize(1400, 600);
     QCOMPARE(FWindow->pnTree->width(), dragged);
+}
+
+void TestMainWindow::treeWidthSavedAsReadUntilDragged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("left alone") << "";
+    QTest::newRow("window sized") << "size";
+    QTest::newRow("splitter dragged") << "drag";
+}
+
+// A tree wider than the window leaves it is shown narrower, and saved as it was read until the user drags
+// the splitter: it comes back as wide as it was on a larger screen.
+void TestMainWindow::treeWidthSavedAsReadUntilDragged() {
+    QFETCH(QString, change);
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", "[10,10,700,500]");
+    ini.OpenKey("Desktop\\MainWindow", true);
+    ini.WriteInteger("tree", 1500);
+    StartWindow();
+    QVERIFY2(FWindow->pnTree->width() < 700, qPrintable(QString::number(FWindow->pnTree->width())));
+    QByteArray saved = "1500";
+    if (change == "size") FWindow->resize(760, 520);
+    if (change == "drag") {
+        QSplitterHandle* handle = FWindow->spTree->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(100, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(100, 0));
+        saved = QByteArray::number(FWindow->pnTree->width());
+    }
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("tree=\"" + saved + "\""), file);
 }
 
 // The first close asks the feedback question and writes placement, tree width and "ShowQuest"; a new
