@@ -8,6 +8,7 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
+#include "foundation/xForm.h"
 #include "foundation/xXML.h"
 #include "platform/ModalRunner.h"
 #include "platform/Skins.h"
@@ -34,6 +35,7 @@
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QTreeView>
+#include <QWindow>
 #include <optional>
 #include <unistd.h>
 
@@ -97,6 +99,24 @@ public:
     QString ImageName() const override { return "view"; }
 };
 
+// Stands in for a window manager, which frames a window only when it shows it: until the window is shown on
+// the screen its frame is the window system's own, then a title bar is added to it.
+class LateTitleBar {
+public:
+    static QMargins Own() {
+        QWidget probe;
+        probe.winId();
+        return probe.windowHandle()->frameMargins();
+    }
+    static QMargins Framed() { return Own() + QMargins(0, 20, 0, 3); }
+
+private:
+    WindowFrame::Replace FSource{[own = Own(), framed = Framed()](const QWidget* window) {
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->isExposed() ? framed : own;
+    }};
+};
+
 QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, TxmlNode* scheme = nullptr) {
     return QVariantList{name, QVariant::fromValue(item), ObjectToVariant(scheme)};
 }
@@ -142,6 +162,8 @@ private slots:
     void closeKeepsDesktopAndAsksOnce();
     void windowSavedOnLargerScreenFits_data();
     void windowSavedOnLargerScreenFits();
+    void titleBarOnScreenOnceFramed_data();
+    void titleBarOnScreenOnceFramed();
     void lowerCaseDesktopElement();
     void feedbackAnswers_data();
     void feedbackAnswers();
@@ -980,6 +1002,43 @@ void TestMainWindow::windowSavedOnLargerScreenFits() {
     CloseWindow();
     const QByteArray file = ReadTestFile(DesktopFile());
     QVERIFY2(file.contains("<FileMainForm Rect=\"" + saved.toLatin1() + "\" Maximize=\"False\""), file);
+}
+
+void TestMainWindow::titleBarOnScreenOnceFramed_data() {
+    QTest::addColumn<QRect>("stored");
+    const QRect A = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins own = LateTitleBar::Own();
+    QTest::newRow("saved on a larger screen")
+        << QRect(A.left() + 100, A.top() + 50, A.width() + 800, A.height() + 380);
+    QTest::newRow("in the corner") << QRect(A.left() + own.left(), A.top() + own.top(), 600, 450);
+}
+
+// Under a window manager, which tells the window's frame only once it shows the window, the window is fitted
+// again with its title bar: all of it is on the screen, and the placement read is still saved as read.
+void TestMainWindow::titleBarOnScreenOnceFramed() {
+    QFETCH(QRect, stored);
+    const QString rect = QString("[%1,%2,%3,%4]")
+                             .arg(stored.left())
+                             .arg(stored.top())
+                             .arg(stored.width())
+                             .arg(stored.height());
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", rect);
+    LateTitleBar windowManager;
+    StartWindow();
+    QCoreApplication::sendPostedEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect framed = FWindow->geometry().marginsAdded(LateTitleBar::Framed());
+    QCOMPARE(framed.intersected(screen), framed);
+    for (const QWidget* part : {static_cast<QWidget*>(FWindow->FilesFrame), FWindow->pnView}) {
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
+    }
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("Rect=\"" + rect.toLatin1() + "\""), file);
 }
 
 // Element names of the desktop file compare without regard to case: a "desktop" element is read and
