@@ -1,33 +1,42 @@
 #include "foundation/xForm.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// The rectangle LoadFormPlacement read and the bounds it gave the window for it, kept on the window as a
-// property. While the window has those bounds it has not been moved or sized, and SaveFormPlacement writes
-// the rectangle back as it was read: a window fitted onto a smaller screen comes back where it was once the
-// larger screen is there again.
+// The rectangle LoadFormPlacement read, the bounds it asked for (the rectangle brought into range) and the
+// bounds it gave the window for them with the frame it counted, kept on the window as a property. While the
+// window has those bounds it has not been moved or sized: SaveFormPlacement writes the rectangle back as it
+// was read, so a window fitted onto a smaller screen comes back where it was once the larger screen is there
+// again; and a frame the window manager tells only once it shows the window fits the window again.
 struct ReadPlacement {
     TRect Stored;
+    QRect Asked;
     QRect Placed;
+    QMargins Frame;
 };
 constexpr char readPlacementProperty[] = "readPlacement";
+
+std::optional<ReadPlacement> readPlacementOf(const QWidget* form) {
+    const QVariant property = form->property(readPlacementProperty);
+    if (!property.canConvert<ReadPlacement>()) return std::nullopt;
+    return property.value<ReadPlacement>();
+}
 
 // The rectangle to save for the window's normal bounds.
 TRect savedRect(const QWidget* form) {
     const QRect bounds = form->geometry();
-    const QVariant property = form->property(readPlacementProperty);
-    if (property.canConvert<ReadPlacement>()) {
-        const auto read = property.value<ReadPlacement>();
-        if (read.Placed == bounds) return read.Stored;
-    }
+    const auto read = readPlacementOf(form);
+    if (read && read->Placed == bounds) return read->Stored;
     return TRect{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
 }
 
@@ -40,25 +49,95 @@ QString placementKey(const QWidget* form, const QString& section) {
     return key + form->objectName();
 }
 
-// The frame the window system draws around the window. It is known once the window exists, so the window
-// is made here: a window whose placement is loaded is about to be shown.
+WindowFrame::Source frameSource;
+
+// The frame the window system draws around the window, as far as it knows it once the window exists, so the
+// window is made here: a window whose placement is loaded is about to be shown.
 QMargins frameMargins(QWidget* form) {
-    if (!form->isWindow()) return QMargins();
-    form->winId();
-    const QWindow* window = form->windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    if (form->isWindow()) form->winId();
+    return WindowFrame::Of(form);
 }
 
 // Stored numbers may be anything: they are brought into the range a window can have before any
-// arithmetic, so that no sum of them overflows. The window is kept on the screen with its frame, which the
-// window system would otherwise move onto the screen and so push the far edges off it.
-void setBounds(QWidget* form, int left, int top, int width, int height) {
+// arithmetic, so that no sum of them overflows.
+QRect boundsOf(const TRect& r) {
     const auto position = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
     const auto size = [](int v) { return std::clamp(v, 1, QWIDGETSIZE_MAX); };
-    const QMargins frame = frameMargins(form);
-    const QRect bounds(position(left), position(top), size(width), size(height));
+    return QRect(position(r.Left), position(r.Top), size(r.Right), size(r.Bottom));
+}
+
+// The window is kept on the screen with its frame, which the window system would otherwise move onto the
+// screen and so push the far edges off it.
+void setFittedBounds(QWidget* form, const QRect& bounds, const QMargins& frame) {
     form->setGeometry(KeepOnScreen(bounds.marginsAdded(frame)).marginsRemoved(frame));
 }
+
+// Gives the window the bounds read, fitted with the frame counted, and keeps what it was given.
+void placeAsRead(QWidget* form, ReadPlacement read) {
+    setFittedBounds(form, read.Asked, read.Frame);
+    read.Placed = form->geometry();
+    form->setProperty(readPlacementProperty, QVariant::fromValue(read));
+}
+
+// Fits the window again when the window system now draws another frame around it than the one counted, while
+// the window has not been moved or sized since; a maximized window is fitted once it is restored.
+void fitToFrame(QWidget* form) {
+    const auto read = readPlacementOf(form);
+    if (!read || form->geometry() != read->Placed) return;
+    if (form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QMargins frame = WindowFrame::Of(form);
+    if (frame == read->Frame) return;
+    ReadPlacement framed = *read;
+    framed.Frame = frame;
+    placeAsRead(form, framed);
+}
+
+const QString frameWatchName = QStringLiteral("placementFrameWatch");
+
+// A window manager frames a window only when it shows it, and frames it anew when it is restored from
+// maximized. This watches the window's showing, moves, resizes and state changes, and fits the window to its
+// frame once the window has handled them (its bounds are up to date only then).
+class FrameWatch : public QObject {
+public:
+    // Watches the window of Form, once.
+    static void start(QWidget* form) {
+        QWindow* window = form->windowHandle();
+        if (window && !window->findChild<QObject*>(frameWatchName, Qt::FindDirectChildrenOnly))
+            new FrameWatch(form, window);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (!FPending) {
+                FPending = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { check(); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    FrameWatch(QWidget* form, QWindow* window) : QObject(window), FForm(form) {
+        setObjectName(frameWatchName);
+        window->installEventFilter(this);
+    }
+
+    void check() {
+        FPending = false;
+        if (FForm) fitToFrame(FForm);
+    }
+
+    QPointer<QWidget> FForm;
+    bool FPending = false;
+};
 
 void maximize(QWidget* form) {
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
@@ -97,12 +176,30 @@ QRect KeepOnScreen(const QRect& bounds) {
     return result;
 }
 
+namespace WindowFrame {
+
+QMargins Of(const QWidget* Window) {
+    if (frameSource) return frameSource(Window);
+    const QWindow* handle = Window->isWindow() ? Window->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+Replace::Replace(Source source) : FPrevious(std::move(frameSource)) {
+    frameSource = std::move(source);
+}
+
+Replace::~Replace() {
+    frameSource = std::move(FPrevious);
+}
+
+} // namespace WindowFrame
+
 void LoadFormPlacement(QWidget* Form, const TRect& Default, IXMLIni& Ini, const QString& Section,
                        bool DefaultMaximized) {
     const QString key = placementKey(Form, Section);
     Form->setProperty(readPlacementProperty, QVariant());
     if (!Ini.FindKey(key)) {
-        setBounds(Form, Default.Left, Default.Top, Default.Right, Default.Bottom);
+        setFittedBounds(Form, boundsOf(Default), frameMargins(Form));
         if (DefaultMaximized) maximize(Form);
         return;
     }
@@ -110,9 +207,8 @@ void LoadFormPlacement(QWidget* Form, const TRect& Default, IXMLIni& Ini, const 
     const TRect stored = Ini.ReadRect(QStringLiteral("Rect"), Default);
     // Too small a size is taken for a broken value: the window keeps the bounds it has.
     if (stored.Right > 100 && stored.Bottom > 100) {
-        setBounds(Form, stored.Left, stored.Top, stored.Right, stored.Bottom);
-        Form->setProperty(readPlacementProperty,
-                          QVariant::fromValue(ReadPlacement{stored, Form->geometry()}));
+        placeAsRead(Form, ReadPlacement{stored, boundsOf(stored), QRect(), frameMargins(Form)});
+        FrameWatch::start(Form);
     }
     if (Ini.ReadBool(QStringLiteral("Maximize"), DefaultMaximized)) maximize(Form);
 }

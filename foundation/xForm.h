@@ -2,7 +2,9 @@
 
 #include "foundation/XMLIniIntf.h"
 
+#include <QMargins>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -12,7 +14,9 @@ class QWidget;
 
 // Restores Form from the store, or from Default and DefaultMaximized when the store has no key for it.
 // The window is fitted onto the screen with its frame (KeepOnScreen), its normal bounds too when it is
-// maximized; to learn the frame's size, the window is made (not shown).
+// maximized; to learn the frame's size, the window is made (not shown). A window manager tells the whole
+// frame, title bar and all, only once it has shown the window: a stored placement is then fitted again with
+// it, when the window is shown or restored from maximized, as long as the user has not moved or sized it.
 void LoadFormPlacement(QWidget* Form, const TRect& Default, IXMLIni& Ini, const QString& Section,
                        bool DefaultMaximized);
 
@@ -25,3 +29,28 @@ void SaveFormPlacement(QWidget* Form, IXMLIni& Ini, const QString& Section);
 // otherwise moved onto the free area of the screen that shows most of them, the primary screen when none
 // shows any, and shrunk where they are larger than it.
 QRect KeepOnScreen(const QRect& bounds);
+
+// The frame the window system draws around a window, as far as it knows it yet. A window manager frames a
+// window only when it shows it, so before that a window has no frame or a smaller one.
+namespace WindowFrame {
+
+using Source = std::function<QMargins(const QWidget*)>;
+
+// The window system's frame around Window (none around a widget that is not a window), or what the source
+// put in place by a Replace gives.
+QMargins Of(const QWidget* Window);
+
+// While alive, Of() calls the given source instead of the window system; a test stands in for a window
+// manager with it.
+class Replace {
+public:
+    explicit Replace(Source source);
+    ~Replace();
+    Replace(const Replace&) = delete;
+    Replace& operator=(const Replace&) = delete;
+
+private:
+    Source FPrevious;
+};
+
+} // namespace WindowFrame

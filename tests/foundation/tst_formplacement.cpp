@@ -53,6 +53,19 @@ QMargins Frame() {
     return Probe.windowHandle()->frameMargins();
 }
 
+// Stands in for a window manager, which frames a window only when it shows it: until the window is shown on
+// the screen its frame is the window system's own, then a title bar is added to it.
+class LateTitleBar {
+public:
+    static QMargins Framed() { return Frame() + QMargins(0, 20, 0, 3); }
+
+private:
+    WindowFrame::Replace FSource{[own = Frame(), framed = Framed()](const QWidget* window) {
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->isExposed() ? framed : own;
+    }};
+};
+
 } // namespace
 
 class TestFormPlacement : public QObject {
@@ -68,6 +81,8 @@ private slots:
     void fitsWindowIntoScreen();
     void savesRectAsReadUntilChanged_data();
     void savesRectAsReadUntilChanged();
+    void fitsAgainOnceFramed_data();
+    void fitsAgainOnceFramed();
     void saveLoadSaveKeepsGeometry();
     void maximizedKeepsLastNormalRect();
     void minimizedWritesOnlyMaximizeFalse();
@@ -234,6 +249,53 @@ void TestFormPlacement::savesRectAsReadUntilChanged() {
     QCOMPARE(saved, asRead ? stored : shown);
     QVERIFY(asRead || saved != stored);
     QCOMPARE(S.Ini->ReadBool(QStringLiteral("Maximize"), !maximized), maximized);
+}
+
+void TestFormPlacement::fitsAgainOnceFramed_data() {
+    QTest::addColumn<TRect>("stored"); // left, top, width, height
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("moved");   // by the user, before the window manager framed the window
+    QTest::addColumn<QRect>("placed"); // the normal bounds once the window is framed
+    const QRect A = Available();
+    const QMargins F = Frame();
+    const QRect Inside = A.marginsRemoved(LateTitleBar::Framed());
+    const TRect corner{A.left() + F.left(), A.top() + F.top(), 400, 300};
+    const TRect tooLarge{A.left() + 100, A.top() + 50, A.width() * 2, A.height() + 380};
+    // clang-format off
+    QTest::newRow("larger than the screen") << tooLarge << false << false << Inside;
+    QTest::newRow("in the corner") << corner << false << false << QRect(Inside.left(), Inside.top(), 400, 300);
+    QTest::newRow("clear of the edges: kept") << TRect{A.left() + 100, A.top() + 100, 400, 300} << false << false << QRect(A.left() + 100, A.top() + 100, 400, 300);
+    QTest::newRow("moved: left where put") << corner << false << true << QRect(corner.Left + 5, corner.Top + 6, 400, 300);
+    QTest::newRow("maximized: left maximized") << tooLarge << true << false << A.marginsRemoved(F);
+    // clang-format on
+}
+
+// The window manager tells the frame only once it shows the window: the window is then fitted again with
+// that frame, title bar and all, unless the user has moved it. The rectangle read is still saved as read.
+void TestFormPlacement::fitsAgainOnceFramed() {
+    QFETCH(TRect, stored);
+    QFETCH(bool, maximized);
+    QFETCH(bool, moved);
+    QFETCH(QRect, placed);
+    const QString key = QStringLiteral("desktop\\FileMainForm");
+    Store S;
+    QVERIFY(S.Ini->OpenKey(key, true, -1));
+    S.Ini->WriteRect(QStringLiteral("Rect"), stored);
+    S.Ini->WriteBool(QStringLiteral("Maximize"), maximized);
+    LateTitleBar WindowManager;
+    auto Window = MakeWindow();
+    LoadFormPlacement(Window.get(), DefaultRect, *S.Ini, Section, false);
+    if (moved) Window->move(Window->pos() + QPoint(5, 6));
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Window->normalGeometry(), placed);
+    QCOMPARE(Window->isMaximized(), maximized);
+
+    SaveFormPlacement(Window.get(), *S.Ini, Section);
+    QVERIFY(S.Ini->OpenKey(key, false, -1));
+    const TRect asPlaced{placed.left(), placed.top(), placed.width(), placed.height()};
+    QCOMPARE(S.Ini->ReadRect(QStringLiteral("Rect"), TRect{}), moved ? asPlaced : stored);
 }
 
 void TestFormPlacement::saveLoadSaveKeepsGeometry() {

@@ -389,8 +389,9 @@ void TMainForm::SaveDesktop() {
     ini.OpenKey(DesktopKey, true);
     ini.WriteBool(ShowQuestValue, bShowQuest);
     SaveFormPlacement(this, ini, DesktopSection);
+    // The width asked for: as read until the user drags the splitter, though a narrow window shows less.
     ini.OpenKey(MainWindowKey, true);
-    ini.WriteInteger(TreeValue, TreeWidth());
+    ini.WriteInteger(TreeValue, FTreeWidth);
     if (!ini.Flush())
         throw Exception(QStringLiteral("The desktop settings could not be written to \"%1\". %2")
                             .arg(ini.GetFileName(), ini.FlushError()));

@@ -125,6 +125,7 @@ private:
 
     QPointer<QWidget> FEmptyImage;
     QPointer<TCommonFrame> FActivePage;
+    // The tree's width as read, set or dragged by the user; a narrow window shows less of it.
     int FTreeWidth = -1;
     bool FShown = false;
     bool FSubscribed = false;

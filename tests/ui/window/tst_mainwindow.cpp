@@ -8,6 +8,7 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/XMLIniIntf.h"
 #include "foundation/xFileUtil.h"
+#include "foundation/xForm.h"
 #include "foundation/xXML.h"
 #include "platform/ModalRunner.h"
 #include "platform/Skins.h"
@@ -34,6 +35,7 @@
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QTreeView>
+#include <QWindow>
 #include <optional>
 #include <unistd.h>
 
@@ -97,6 +99,24 @@ public:
     QString ImageName() const override { return "view"; }
 };
 
+// Stands in for a window manager, which frames a window only when it shows it: until the window is shown on
+// the screen its frame is the window system's own, then a title bar is added to it.
+class LateTitleBar {
+public:
+    static QMargins Own() {
+        QWidget probe;
+        probe.winId();
+        return probe.windowHandle()->frameMargins();
+    }
+    static QMargins Framed() { return Own() + QMargins(0, 20, 0, 3); }
+
+private:
+    WindowFrame::Replace FSource{[own = Own(), framed = Framed()](const QWidget* window) {
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->isExposed() ? framed : own;
+    }};
+};
+
 QVariant Request(const QString& name, const std::shared_ptr<IDataItem>& item, TxmlNode* scheme = nullptr) {
     return QVariantList{name, QVariant::fromValue(item), ObjectToVariant(scheme)};
 }
@@ -137,9 +157,13 @@ private slots:
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
+    void treeWidthSavedAsReadUntilDragged_data();
+    void treeWidthSavedAsReadUntilDragged();
     void closeKeepsDesktopAndAsksOnce();
     void windowSavedOnLargerScreenFits_data();
     void windowSavedOnLargerScreenFits();
+    void titleBarOnScreenOnceFramed_data();
+    void titleBarOnScreenOnceFramed();
     void lowerCaseDesktopElement();
     void feedbackAnswers_data();
     void feedbackAnswers();
@@ -878,6 +902,39 @@ void TestMainWindow::narrowWindowSharesItsWidth() {
     QCOMPARE(FWindow->pnTree->width(), dragged);
 }
 
+void TestMainWindow::treeWidthSavedAsReadUntilDragged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("left alone") << "";
+    QTest::newRow("window sized") << "size";
+    QTest::newRow("splitter dragged") << "drag";
+}
+
+// A tree wider than the window leaves it is shown narrower, and saved as it was read until the user drags
+// the splitter: it comes back as wide as it was on a larger screen.
+void TestMainWindow::treeWidthSavedAsReadUntilDragged() {
+    QFETCH(QString, change);
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", "[10,10,700,500]");
+    ini.OpenKey("Desktop\\MainWindow", true);
+    ini.WriteInteger("tree", 1500);
+    StartWindow();
+    QVERIFY2(FWindow->pnTree->width() < 700, qPrintable(QString::number(FWindow->pnTree->width())));
+    QByteArray saved = "1500";
+    if (change == "size") FWindow->resize(760, 520);
+    if (change == "drag") {
+        QSplitterHandle* handle = FWindow->spTree->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(100, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(100, 0));
+        saved = QByteArray::number(FWindow->pnTree->width());
+    }
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("tree=\"" + saved + "\""), file);
+}
+
 // The first close asks the feedback question and writes placement, tree width and "ShowQuest"; a new
 // window over the same data folder comes back as it was left and does not ask again.
 void TestMainWindow::closeKeepsDesktopAndAsksOnce() {
@@ -945,6 +1002,43 @@ void TestMainWindow::windowSavedOnLargerScreenFits() {
     CloseWindow();
     const QByteArray file = ReadTestFile(DesktopFile());
     QVERIFY2(file.contains("<FileMainForm Rect=\"" + saved.toLatin1() + "\" Maximize=\"False\""), file);
+}
+
+void TestMainWindow::titleBarOnScreenOnceFramed_data() {
+    QTest::addColumn<QRect>("stored");
+    const QRect A = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins own = LateTitleBar::Own();
+    QTest::newRow("saved on a larger screen")
+        << QRect(A.left() + 100, A.top() + 50, A.width() + 800, A.height() + 380);
+    QTest::newRow("in the corner") << QRect(A.left() + own.left(), A.top() + own.top(), 600, 450);
+}
+
+// Under a window manager, which tells the window's frame only once it shows the window, the window is fitted
+// again with its title bar: all of it is on the screen, and the placement read is still saved as read.
+void TestMainWindow::titleBarOnScreenOnceFramed() {
+    QFETCH(QRect, stored);
+    const QString rect = QString("[%1,%2,%3,%4]")
+                             .arg(stored.left())
+                             .arg(stored.top())
+                             .arg(stored.width())
+                             .arg(stored.height());
+    IXMLIni& ini = *FProject->DesktopIni();
+    ini.OpenKey("Desktop\\FileMainForm", true);
+    ini.WriteString("Rect", rect);
+    LateTitleBar windowManager;
+    StartWindow();
+    QCoreApplication::sendPostedEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect framed = FWindow->geometry().marginsAdded(LateTitleBar::Framed());
+    QCOMPARE(framed.intersected(screen), framed);
+    for (const QWidget* part : {static_cast<QWidget*>(FWindow->FilesFrame), FWindow->pnView}) {
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
+    }
+    FWindow->bShowQuest = true;
+    CloseWindow();
+    const QByteArray file = ReadTestFile(DesktopFile());
+    QVERIFY2(file.contains("Rect=\"" + rect.toLatin1() + "\""), file);
 }
 
 // Element names of the desktop file compare without regard to case: a "desktop" element is read and
