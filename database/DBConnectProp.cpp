@@ -1,10 +1,24 @@
 #include "database/DBConnectProp.h"
 
 #include "database/PasswordCipher.h"
+#include "database/dmProject.h"
+#include "foundation/AppErrors.h"
 #include "foundation/xXML.h"
 
 TDBConnectProperties::TDBConnectProperties() = default;
 TDBConnectProperties::~TDBConnectProperties() = default;
+
+void TDBConnectProperties::AnnounceState() {
+    const bool connected = GetConnected();
+    if (connected == FAnnouncedConnected) return;
+    FAnnouncedConnected = connected;
+    if (!ProjectMessageBus) return;
+    try {
+        ProjectMessageBus->Publish(QStringLiteral("server.state"), ObjectToVariant(this));
+    } catch (...) {
+        AppErrors::HandleCurrentException();
+    }
+}
 
 std::unique_ptr<TDBConnectProperties> TDBConnectProperties::newInstance() const {
     return std::make_unique<TDBConnectProperties>();

@@ -87,6 +87,13 @@ class TxmlNode;
 // The settings of one database connection and the operations on it. The user interface holds one per
 // database and asks it to open, close, run SQL, page a table and describe the schema. Every list and
 // dataset it returns belongs to the caller; a dataset keeps the database handle alive by itself.
+//
+// The connection announces each change of Connected once, wherever it happens, as "server.state" on the
+// program's bus (data: the connection, ObjectToVariant; the receiver reads Connected): Connect and
+// Disconnect, a statement that opens a closed connection again (a page reading after "Disconnect"), and a
+// failure that closes it. So whoever shows the state follows it without knowing who opened or closed it.
+// The announcement may come in the middle of a caller's work (a tree expansion, a page being built): its
+// subscribers only read the state and show it.
 class TDBConnectProperties : public TCustomProperties {
     Q_OBJECT
     Q_PROPERTY(QString Server READ Server WRITE SetServer)
@@ -159,6 +166,11 @@ public:
     QString EndTableQuote;
 
 protected:
+    // Announces "server.state" when Connected differs from what was announced last. A connection class
+    // calls it after every operation that may open or close it; a subscriber's failure goes to the
+    // application's handler, never to the caller.
+    void AnnounceState();
+
     bool FStorePassword = true;
     int FServerVersion = 0;
     QString FServer;
@@ -166,6 +178,9 @@ protected:
     QString FPassword;
     bool FWinAuthentication = false;
     QString FDatabase;
+
+private:
+    bool FAnnouncedConnected = false;
 };
 
 // A connection kind where one server holds several databases.

@@ -23,6 +23,8 @@
 //       ... make producers, Build, wrap the items, insert the rows ...
 //       notices.Publish();
 //
+//   The connection's own "server.state" is not held back: its subscribers only show the state.
+//
 // Ownership: a server item owns its connection through a std::shared_ptr and hands out shares, so a page
 // or dataset that keeps the connection outlives a reload of the tree; every item keeps its parent alive,
 // and with it the server item above.

@@ -3,6 +3,8 @@
 #include "database/SqlQuote.h"
 #include "database/xSQLite.h"
 
+#include <QScopeGuard>
+
 const std::array<QString, 5> MetaTypeNames = {QStringLiteral("table"), QStringLiteral("view"),
                                               QStringLiteral("{stored}"), QStringLiteral("{function}"),
                                               QStringLiteral("trigger")};
@@ -26,10 +28,12 @@ void TSQLiteDBConnectProperties::Connect(const QString&) {
         FConnection->SetConnected(false);
         throw;
     }
+    AnnounceState();
 }
 
 void TSQLiteDBConnectProperties::Disconnect() {
     FConnection->SetConnected(false);
+    AnnounceState();
 }
 
 bool TSQLiteDBConnectProperties::GetConnected() const {
@@ -41,6 +45,8 @@ std::unique_ptr<SqliteDataSet> TSQLiteDBConnectProperties::OpenQuery(const QStri
     // A connection that was never connected has no file name yet; SQLite would take the empty name as a
     // private temporary database and the user's statements would change nothing on disk.
     if (FConnection->DatabaseName().isEmpty()) FConnection->SetDatabaseName(FServer);
+    // The query opens a closed connection again, also when its statement then fails.
+    const auto announce = qScopeGuard([this] { AnnounceState(); });
     auto query = std::make_unique<TxSQLiteQuery>();
     query->SetDatabase(FConnection.get());
     query->SetSelectSQL(SQL);

@@ -1,14 +1,19 @@
 #include "database/DBFileConnectProp.h"
 #include "database/SQLiteConnectProp.h"
 #include "database/SqlQuote.h"
+#include "database/dmProject.h"
+#include "foundation/AppErrors.h"
+#include "foundation/MessageBus.h"
 #include "foundation/TextKit.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -58,6 +63,9 @@ private slots:
     void errorTexts();
     void neverConnectedUsesServerFile();
     void reopensAfterDisconnect();
+    void announcesEachChangeOfStateOnce_data();
+    void announcesEachChangeOfStateOnce();
+    void failingListenerDoesNotFailTheStatement();
     void execSql();
     void openTablePagesWithQuotedName();
     void tableValuesAsStored();
@@ -356,6 +364,95 @@ void TestSQLiteConnect::reopensAfterDisconnect() {
     QCOMPARE(orphan->FieldByName("b").AsInteger(), 2);
     orphan->Next();
     QVERIFY(orphan->Eof());
+}
+
+void TestSQLiteConnect::announcesEachChangeOfStateOnce_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("announced"); // the state read at each "server.state", in order
+    const QStringList reopened{"open", "closed", "open"};
+    // clang-format off
+    QTest::newRow("connect twice")                << QStringList{"connect", "connect"}                  << QStringList{"open"};
+    QTest::newRow("disconnect twice")             << QStringList{"connect", "disconnect", "disconnect"} << QStringList{"open", "closed"};
+    QTest::newRow("statement after disconnect")   << QStringList{"connect", "disconnect", "select"}     << reopened;
+    QTest::newRow("failing statement")            << QStringList{"connect", "disconnect", "bad select"} << reopened;
+    QTest::newRow("page of a table")              << QStringList{"connect", "disconnect", "page"}       << reopened;
+    QTest::newRow("column list")                  << QStringList{"connect", "disconnect", "columns"}    << reopened;
+    QTest::newRow("index list")                   << QStringList{"connect", "disconnect", "indexes"}    << reopened;
+    QTest::newRow("SQL text")                     << QStringList{"connect", "disconnect", "sql text"}   << reopened;
+    QTest::newRow("table names")                  << QStringList{"connect", "disconnect", "names"}      << reopened;
+    QTest::newRow("never connected")              << QStringList{"select", "select"}                    << QStringList{"open"};
+    QTest::newRow("failing name list closes")     << QStringList{"connect", "spoil", "names"}           << QStringList{"open", "closed"};
+    QTest::newRow("file that cannot be opened")   << QStringList{"missing", "connect", "select"}        << QStringList{};
+    QTest::newRow("exec on a closed connection")  << QStringList{"exec"}                                << QStringList{};
+    QTest::newRow("exec on an open connection")   << QStringList{"connect", "exec", "disconnect"}       << QStringList{"open", "closed"};
+    // clang-format on
+}
+
+// Whatever opens or closes the connection, a statement of a page as much as Connect and Disconnect, it
+// announces the change once on the program's bus, so whoever shows the state can follow it.
+void TestSQLiteConnect::announcesEachChangeOfStateOnce() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, announced);
+    struct Listener : IMessageBusClient {
+        const TDBConnectProperties* Connection = nullptr;
+        QStringList States;
+        void HandleMessage(const QString&, const QVariant& data) override {
+            QCOMPARE(VariantToObject<TDBConnectProperties>(data), Connection);
+            States << (Connection->Connected() ? "open" : "closed");
+        }
+    };
+    auto listener = std::make_shared<Listener>();
+    listener->Connection = FConn.get();
+    ProjectMessageBus = std::make_shared<TMessageBus>();
+    const auto noBus = qScopeGuard([] { ProjectMessageBus.reset(); });
+    ProjectMessageBus->Subscribe(QStringList{"server.state"}, listener);
+
+    const std::map<QString, std::function<void()>> actions = {
+        {"connect", [&] { FConn->Connect(""); }},
+        {"disconnect", [&] { FConn->Disconnect(); }},
+        {"select", [&] { FConn->OpenSQL("select count(*) from pairs"); }},
+        {"bad select", [&] { FConn->OpenSQL("selec 1"); }},
+        {"page", [&] { FConn->OpenTable("pairs", 0, 10); }},
+        {"columns", [&] { FConn->GetColumns("pairs"); }},
+        {"indexes", [&] { FConn->GetIndexes("pairs"); }},
+        {"sql text", [&] { FConn->GetMetaSQL(dbmTable, "pairs"); }},
+        {"names",
+         [&] {
+             QStringList names;
+             FConn->GetTableNames(names);
+         }},
+        {"spoil", [&] { WriteTestFile(FPath, QByteArray(4096, 'j')); }},
+        {"missing", [&] { FConn->SetServer(FDir.filePath("missing.db")); }},
+        {"exec", [&] { FConn->ExecSQL("create table more (x)"); }},
+    };
+    for (const QString& step : steps) {
+        try {
+            actions.at(step)();
+        } catch (const Exception&) {
+            // Failing steps fail on purpose; what counts is what they announce.
+        }
+    }
+    QCOMPARE(listener->States, announced);
+}
+
+// The statement that opened the connection again has run when the announcement goes out: a listener that
+// fails is reported to the application's handler, and the caller still gets its rows.
+void TestSQLiteConnect::failingListenerDoesNotFailTheStatement() {
+    struct Failing : IMessageBusClient {
+        void HandleMessage(const QString&, const QVariant&) override { throw Exception("listener failed"); }
+    };
+    QStringList reported;
+    const AppErrors::Replace errors([&](const QString& message) { reported << message; });
+    ProjectMessageBus = std::make_shared<TMessageBus>();
+    const auto noBus = qScopeGuard([] { ProjectMessageBus.reset(); });
+    ProjectMessageBus->Subscribe(QStringList{"server.state"}, std::make_shared<Failing>());
+
+    QCOMPARE(FConn->OpenSQL("select count(*) from pairs")->Fields(0).AsInteger(), 2);
+    QVERIFY(FConn->Connected());
+    FConn->Disconnect();
+    QVERIFY(!FConn->Connected());
+    QCOMPARE(reported, (QStringList{"listener failed", "listener failed"}));
+    VerifyNoOpenStatement();
 }
 
 void TestSQLiteConnect::execSql() {

@@ -36,6 +36,7 @@ namespace {
 
 const QString ConnectSubject = QStringLiteral("server.connect");
 const QString DisconnectSubject = QStringLiteral("server.disconnect");
+const QString StateSubject = QStringLiteral("server.state");
 
 constexpr int ToolbarHeight = 26;
 constexpr int HistoryHeight = 74;
@@ -125,7 +126,7 @@ TSQLEditFrame::TSQLEditFrame(QWidget* AOwner) : TCommonFrame(AOwner) {
     });
 
     if (ProjectMessageBus) {
-        ProjectMessageBus->Subscribe(QStringList{DisconnectSubject, ConnectSubject},
+        ProjectMessageBus->Subscribe(QStringList{DisconnectSubject, ConnectSubject, StateSubject},
                                      TMessageBusClientEvent(this, &TSQLEditFrame::ConnectionChanged));
         FSubscribed = true;
     }

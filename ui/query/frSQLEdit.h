@@ -25,8 +25,10 @@ QString FormatRowCount(qint64 Count);
 // The SQL editor page of one database: the user types statements into the editor and runs the whole text
 // with "Execute [F9]"; the rows go into the result grid, the run time and the row count into the status
 // bar, and every statement run into the page's history, newest first, from where a double click takes it
-// back into the editor. The page follows its connection: "server.disconnect" of that connection disables
-// the editor, the toolbar and the grid, and "server.connect" enables them again.
+// back into the editor. The page follows its connection: while it is closed the editor, the toolbar and
+// the grid are disabled. It reads the state whenever the connection announces a change ("server.state"),
+// wherever that happened (the tree's "Disconnect", a table's page reading again), and on "server.connect"
+// and "server.disconnect".
 //
 // Everything runs on the main thread; a statement runs synchronously. Registered as "SQLEditor":
 //     RegisterClass<TFrameClasses, TSQLEditFrame>("SQLEditor");
@@ -55,8 +57,8 @@ public:
     // The history's double click: the statement replaces the editor's text, as one edit that undo takes
     // back. Nothing runs.
     void HistorySelect(TSQLHistoryFrame& Sender, const QString& SQL);
-    // "server.connect" and "server.disconnect": for this page's connection, the editor, the toolbar and
-    // the grid follow whether the connection is open.
+    // "server.state", "server.connect" and "server.disconnect": for this page's connection, the editor,
+    // the toolbar and the grid follow whether the connection is open.
     void ConnectionChanged(IMessageBus* Sender, const QString& Subject, const QVariant& Data);
 
     // Whether the History panel shows only its caption.

@@ -49,6 +49,9 @@ public:
     bool IsFilled(const QModelIndex& Index) const;
     // Frees the node's children and makes it unfilled again.
     void ClearChildren(const QModelIndex& Index);
+    // Tells the views that the node's font and colour may have changed: a root shows whether its
+    // connection is open.
+    void FontChanged(const QModelIndex& Index);
 
     // The node's view item and scheme element; null for an invalid index.
     TViewItem* ViewItem(const QModelIndex& Index) const;
@@ -74,7 +77,6 @@ private:
                              std::vector<std::unique_ptr<TNode>>& Children);
     static std::unique_ptr<TNode> AddNode(std::unique_ptr<TViewItem> Item, TxmlNode* Scheme);
     void Adopt(TNode& Parent, std::vector<std::unique_ptr<TNode>> Children);
-    void FontChanged(const QModelIndex& Index);
     QIcon Icon(const QString& ImageName) const;
 
     std::unique_ptr<TNode> FRoot;

@@ -85,9 +85,12 @@ TTreeFrame::TTreeFrame(QWidget* AOwner) : QWidget(AOwner) {
     layout->addWidget(FTree);
 
     LoadTree();
-    if (ProjectMessageBus)
+    if (ProjectMessageBus) {
         ProjectMessageBus->Subscribe(QStringLiteral("servers.change"),
                                      TMessageBusClientEvent(this, &TTreeFrame::ServersChanged));
+        ProjectMessageBus->Subscribe(QStringLiteral("server.state"),
+                                     TMessageBusClientEvent(this, &TTreeFrame::ConnectionStateChanged));
+    }
 }
 
 TTreeFrame::~TTreeFrame() {
@@ -147,6 +150,16 @@ void TTreeFrame::ServersChanged(IMessageBus*, const QString&, const QVariant& Da
             if (item->Server()->GetNode() == added) FTree->scrollTo(root);
         }
     });
+}
+
+void TTreeFrame::ConnectionStateChanged(IMessageBus*, const QString&, const QVariant& Data) {
+    // The connection is only compared, never called: it may belong to no root any more.
+    const void* connect = VariantToObject(Data);
+    for (int row = 0; row < FModel->rowCount(); ++row) {
+        const QModelIndex root = FModel->index(row, 0);
+        auto* item = static_cast<TServerViewItem*>(FModel->ViewItem(root));
+        if (item->Server()->GetConnect().get() == connect) FModel->FontChanged(root);
+    }
 }
 
 void TTreeFrame::TreeExpanding(const QModelIndex& Index) {

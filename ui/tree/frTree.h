@@ -16,6 +16,8 @@ class TDBTreeModel;
 // scheme's producers (TDBTreeModel). It reloads itself on "servers.change", asks the main window for an
 // object page on a double click ("request.frame" with "ObjectAction"), and gives a root a popup menu:
 // "SQL Editor", "Disconnect" and "Remove". While the list holds no database it shows a picture instead.
+// A root shows whether its connection is open as the connection announces it ("server.state"), whoever
+// opened or closed it.
 //
 // For the main window: RunSQLEditor answers "server.connect" and "request.sql.editor"; the F4 key belongs
 // to the main window's own menu item (the popup only shows it). Tree() is a plain QTreeView with the
@@ -66,6 +68,8 @@ public:
 
 private:
     void ServersChanged(IMessageBus* Sender, const QString& Subject, const QVariant& Data);
+    // "server.state": the roots over that connection show whether it is open.
+    void ConnectionStateChanged(IMessageBus* Sender, const QString& Subject, const QVariant& Data);
     void TreeExpanding(const QModelIndex& Index);
     void TreeDblClick(const QModelIndex& Index);
     // Asks for the object page of the focused node when its level names an action; false when the page
