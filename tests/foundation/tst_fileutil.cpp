@@ -391,6 +391,7 @@ void TestFileUtil::pathExists() {
 void TestFileUtil::writableFolderLeavesNothing() {
     QTemporaryDir dir;
     QVERIFY(IsFolderWritable(dir.path()));
+    QCOMPARE(FolderWriteError(dir.path()), QString());
     QVERIFY(IsFolderWritable(dir.path() + u'/'));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -412,14 +413,17 @@ void TestFileUtil::probeNeverTouchesExistingFile() {
 
 void TestFileUtil::unwritableFolders_data() {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("missing") << QDir::tempPath() + QStringLiteral("/no-such-folder-4f2a/deeper");
-    QTest::newRow("read-only file system") << QStringLiteral("/proc");
-    QTest::newRow("a file, not a folder") << QStringLiteral("/proc/self/status");
+    QTest::addColumn<int>("error"); // the system's reason, by its number
+    QTest::newRow("missing") << QDir::tempPath() + QStringLiteral("/no-such-folder-4f2a/deeper") << ENOENT;
+    QTest::newRow("read-only file system") << QStringLiteral("/proc") << ENOENT;
+    QTest::newRow("a file, not a folder") << QStringLiteral("/proc/self/status") << ENOTDIR;
 }
 
 void TestFileUtil::unwritableFolders() {
     QFETCH(QString, folder);
+    QFETCH(int, error);
     QVERIFY(!IsFolderWritable(folder));
+    QCOMPARE(FolderWriteError(folder), qt_error_string(error));
 }
 
 void TestFileUtil::readOnlyFolder() {
