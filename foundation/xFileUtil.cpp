@@ -264,9 +264,8 @@ TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QStri
 
 bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error) {
     // Unbuffered, so that every write the system refuses is seen here: a buffer flushed inside commit()
-    // fails unnoticed. The new file is removed with `file` unless it was committed.
-    // The file a link leads to is replaced, and the link stays; QSaveFile alone would read a relative link
-    // in a linked folder as if the folder were no link.
+    // fails unnoticed. The new file is removed with `file` unless it was committed. It is given the file
+    // links lead to: QSaveFile would read a relative link in a linked folder as if the folder were none.
     QSaveFile file(RealFilePath(FileName));
     const auto failed = [&] {
         Error = file.errorString();

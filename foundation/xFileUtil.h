@@ -86,9 +86,9 @@ TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QStri
 
 // Replaces FileName with Data as a whole or not at all: the bytes are written to a new file beside it, which
 // takes the old one's place only once all of them have reached the disk. Through a link, the file the link
-// leads to (RealFilePath) is replaced, and the link stays. A write that stops partway (a
-// full disk, a file-size limit) leaves the old file byte for byte and gives False, with Error giving the
-// system's reason.
+// leads to (RealFilePath) is replaced, and the link stays. A write that stops partway (a full disk, a
+// file-size limit) leaves the old file byte for byte and gives False, with Error giving the system's
+// reason.
 bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error);
 
 // Has a write past the process's file-size limit ("ulimit -f") refused with the system's reason, "File too
