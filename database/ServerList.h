@@ -68,8 +68,9 @@ public:
     // element that is not in the list raises EAssertionFailed; null does nothing.
     void Remove(TxmlNode* Server);
     // Writes the document as a change does: under the file's lock, after taking in what the file holds now
-    // (OnChange runs when that brought changes). Raises Problem() when the file cannot be read, and names
-    // the file and the reason when the document cannot be written; the file then stays as it was.
+    // (OnChange runs when that brought changes), with the attributes changed in place in listed elements
+    // since the file was last read made again over it. Raises Problem() when the file cannot be read, and
+    // names the file and the reason when the document cannot be written; the file then stays as it was.
     void Save();
 
     // A token that lives as long as Server is listed; an expired one for anything else.
