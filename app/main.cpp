@@ -4,6 +4,7 @@
 #include "foundation/AppErrors.h"
 #include "foundation/ClassMan.h"
 #include "foundation/ProductName.h"
+#include "foundation/xFileUtil.h"
 #include "platform/ModalRunner.h"
 #include "ui/objects/ObjectPages.h"
 #include "ui/query/frSQLEdit.h"
@@ -60,6 +61,8 @@ void RegisterFrames() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A save past a file-size limit is refused and told, as on a full disk, rather than ending the program.
+    RefuseWritesPastFileSizeLimit();
     // The registries, in the order of start-up: classes, producers and the server kind, view lists, pages,
     // and the wizard's control value table and page classes.
     TClassManagerScope classes;

@@ -26,12 +26,55 @@ bool HoldsSomethingElse(const TxmlNode& Document) {
     return false;
 }
 
+// An element's attributes with their values as the document reads them, in order. Names compare as the
+// document compares them: of two of one name, the first counts.
+TStrAttrHash AttributesOf(const TxmlNode* Node) {
+    TStrAttrHash attributes;
+    const TStrAttrHash* stored = Node->Attributes();
+    for (int i = 0; stored && i < stored->Count(); ++i) {
+        const QString name = stored->GetItem(i).Name;
+        attributes.Add(name, Node->GetAttr(name));
+    }
+    return attributes;
+}
+
 // What makes an element of a fresh read the same listed database as one read before: its path and its
 // class (compared without regard to case, as the class registry does). A hand edit that adds, removes or
 // reorders other attributes keeps the element, and with it the database's connection.
-QString Identity(const TxmlNode* Node) {
-    return ServerList::ServerPath(Node->GetAttr(ServerName)) + u'\x1f' +
-           Node->GetAttr(QStringLiteral("class")).toCaseFolded();
+QString Identity(const TStrAttrHash& Attributes) {
+    return ServerList::ServerPath(Attributes.Get(ServerName)) + u'\x1f' +
+           Attributes.Get(QStringLiteral("class")).toCaseFolded();
+}
+
+// What was changed in an element's attributes from Before to After: the values set or added, and the
+// names taken away.
+struct AttributeEdits {
+    TStrAttrHash Set;
+    QStringList Removed;
+};
+
+AttributeEdits EditsBetween(const TStrAttrHash& Before, const TStrAttrHash& After) {
+    AttributeEdits edits;
+    for (int i = 0; i < After.Count(); ++i) {
+        const TAttrRec& now = After.GetItem(i);
+        const int was = Before.IndexOf(now.Name);
+        if (After.IndexOf(now.Name) == i && (was < 0 || Before.GetItem(was).Value != now.Value))
+            edits.Set.Add(now.Name, now.Value);
+    }
+    for (int i = 0; i < Before.Count(); ++i)
+        if (After.IndexOf(Before.GetItem(i).Name) < 0) edits.Removed << Before.GetItem(i).Name;
+    return edits;
+}
+
+void ApplyEdits(TxmlNode* Node, const AttributeEdits& Edits) {
+    for (int i = 0; i < Edits.Set.Count(); ++i)
+        Node->SetAttr(Edits.Set.GetItem(i).Name, Edits.Set.GetItem(i).Value);
+    if (Edits.Removed.isEmpty() || !Node->Attributes()) return;
+    const TStrAttrHash attributes = AttributesOf(Node);
+    Node->Attributes()->Clear();
+    for (int i = 0; i < attributes.Count(); ++i)
+        if (!Edits.Removed.contains(attributes.GetItem(i).Name, Qt::CaseInsensitive))
+            Node->SetAttr(attributes.GetItem(i).Name, attributes.GetItem(i).Value);
 }
 
 // What the user is told about a file that cannot be read (Reason: why), at start-up and at each change.
@@ -109,6 +152,7 @@ void ServerList::Read() {
     } catch (const ExmlTreeError& e) {
         FProblem = UnsavableText(FFileName, e.Message());
     }
+    RememberAsRead();
 }
 
 bool ServerList::Refresh() {
@@ -130,38 +174,57 @@ bool ServerList::Refresh() {
 }
 
 void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
-    // The listed elements of the old document, free to be taken over by one of the same database.
-    std::vector<std::unique_ptr<TxmlNode>> pool;
+    // The listed elements of the old document, free to be taken over by one of the same database, each
+    // with its identity as the file last held it.
+    std::vector<std::pair<std::unique_ptr<TxmlNode>, QString>> pool;
     std::unique_ptr<TxmlNode> oldServers;
     if (TxmlNode* servers = ServersElement()) {
         oldServers = servers->Detach();
-        while (oldServers->Count() > 0)
-            pool.push_back(oldServers->GetNodes(0)->Detach());
+        while (oldServers->Count() > 0) {
+            std::unique_ptr<TxmlNode> old = oldServers->GetNodes(0)->Detach();
+            const QString key = IsServer(old.get()) ? Identity(AsRead(old.get())) : QString();
+            pool.emplace_back(std::move(old), key);
+        }
     }
     TxmlNode* freshServers = Fresh->FindNode(ServersName);
     for (int i = 0; freshServers && i < freshServers->Count(); ++i) {
         TxmlNode* node = freshServers->GetNodes(i);
         if (!IsServer(node)) continue;
-        const QString key = Identity(node);
-        for (auto& old : pool) {
-            if (!old || !IsServer(old.get()) || Identity(old.get()) != key) continue;
-            // The old element stays, with its token and connection, and takes what the file holds now.
+        const TStrAttrHash read = AttributesOf(node);
+        const QString key = Identity(read);
+        for (auto& [old, oldKey] : pool) {
+            if (!old || !IsServer(old.get()) || oldKey != key) continue;
+            // The old element stays, with its token and connection. It takes what the file holds now, and
+            // what this program changed in it since it last read the file is made again over that.
+            const AttributeEdits mine = EditsBetween(AsRead(old.get()), AttributesOf(old.get()));
             old->Assign(node);
+            ApplyEdits(old.get(), mine);
             freshServers->Add(std::move(old));
             freshServers->Move(freshServers->Count() - 1, i);
             freshServers->Delete(i + 1);
             break;
         }
+        FEntries[freshServers->GetNodes(i)].AsRead = read;
     }
     // The document's root stays; its top-level elements become the fresh ones.
     FDocument->Clear();
     while (Fresh->Count() > 0)
         FDocument->Add(Fresh->GetNodes(0)->Detach());
-    // What was not taken over goes, and with it its token and connection.
-    for (const auto& old : pool)
+    // What was not taken over goes, and with it its token, connection and edits.
+    for (const auto& [old, oldKey] : pool)
         if (old) FEntries.erase(old.get());
     pool.clear();
     oldServers = nullptr;
+}
+
+TStrAttrHash ServerList::AsRead(const TxmlNode* Server) const {
+    const auto entry = FEntries.find(Server);
+    return entry != FEntries.end() && entry->second.AsRead ? *entry->second.AsRead : AttributesOf(Server);
+}
+
+void ServerList::RememberAsRead() {
+    for (const TxmlNode* server : Servers())
+        FEntries[server].AsRead = AttributesOf(server);
 }
 
 TxmlNode* ServerList::ServersElement() const {
@@ -201,6 +264,7 @@ void ServerList::Write() {
     QString error;
     if (!WriteFileWhole(FFileName, text, error)) throw Exception(UnwritableText(FFileName, error));
     FLastText = text;
+    RememberAsRead();
 }
 
 TxmlNode* ServerList::Change(const std::function<EditResult()>& Edit) {

@@ -1,24 +1,28 @@
 #pragma once
 
+#include "foundation/xXML.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class TDBConnectProperties;
-class TxmlNode;
 
 // The list of database files the user keeps: the "server" elements under "servers" in "servers.xml".
 //
 // The file may be changed by another running copy of the program or by hand while this one runs, so every
 // change takes the file's lock (FileLock), reads the file again, is applied to what the file holds then and
 // is saved before the lock is let go: two programs changing the list take turns, and neither writes over
-// the other's change. Elements that are still there (the same path and class) keep their identity, and with
-// it their token and connection, and take what the file holds now; the others go. A file that exists but
-// cannot be read whole (no permission, a folder, text the reader stops in, a file cut short inside a tag,
+// the other's change. Elements that are still there (the same path and class as the file last held them)
+// keep their identity, and with it their token and connection, and take what the file holds now, with the
+// attributes this program set, added or took away in place since then made again over it; the others go,
+// with whatever was changed in them. Entries are added and removed through Add and Remove. A file that exists
+// but cannot be read whole (no permission, a folder, text the reader stops in, a file cut short inside a tag,
 // something that is not a server list) is never saved over: Problem() tells why, and every change raises it
 // until the file can be read again. A missing file holds no news: the list keeps what it has. A save
 // replaces the file whole or not at all.
@@ -64,8 +68,9 @@ public:
     // element that is not in the list raises EAssertionFailed; null does nothing.
     void Remove(TxmlNode* Server);
     // Writes the document as a change does: under the file's lock, after taking in what the file holds now
-    // (OnChange runs when that brought changes). Raises Problem() when the file cannot be read, and names
-    // the file and the reason when the document cannot be written; the file then stays as it was.
+    // (OnChange runs when that brought changes), with the attributes changed in place in listed elements
+    // since the file was last read made again over it. Raises Problem() when the file cannot be read, and
+    // names the file and the reason when the document cannot be written; the file then stays as it was.
     void Save();
 
     // A token that lives as long as Server is listed; an expired one for anything else.
@@ -89,8 +94,13 @@ private:
     // Reads the file again before a change and takes in what changed there (true then); raises when it
     // cannot be read.
     bool Refresh();
-    // Takes the fresh document in, keeping every listed element of the same database in both.
+    // Takes the fresh document in, keeping every listed element of the same database in both, with the
+    // attributes this program changed in it since the file last held it.
     void Adopt(std::unique_ptr<TxmlNode> Fresh);
+    // A listed element's attributes as the file last held them (its present ones if the file never did).
+    TStrAttrHash AsRead(const TxmlNode* Server) const;
+    // Notes each listed element's attributes as the file holds them now.
+    void RememberAsRead();
     // One change: under the file's lock, the file is read again and Edit applied (Edit saves); then OnChange
     // runs once. Returns the element Edit added.
     TxmlNode* Change(const std::function<EditResult()>& Edit);
@@ -109,6 +119,7 @@ private:
     struct Entry {
         std::shared_ptr<const int> Token;
         std::weak_ptr<TDBConnectProperties> Connect;
+        std::optional<TStrAttrHash> AsRead; // the element's attributes as the file last held them
     };
     std::unordered_map<const TxmlNode*, Entry> FEntries;
 };

@@ -5,18 +5,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// Why the lock file could not be made when no other program holds it.
-QString CannotMakeReason(const QString& LockName) {
-    const QString folder = QFileInfo(LockName).path();
-    if (!QFileInfo(folder).isDir()) return QStringLiteral("its folder does not exist");
-    if (!IsFolderWritable(folder)) return QStringLiteral("its folder cannot be written to");
-    return QStringLiteral("the system refused it");
-}
-
-} // namespace
-
 FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FLock(LockFileName(FileName)) {
     // A lock file is taken over once the program that made it has gone, or once it is older than this while
     // no running program holds it. The lock of a program that still runs is never taken over, however long
@@ -24,9 +12,14 @@ FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FL
     FLock.setStaleLockTime(30000);
     if (FLock.tryLock(int(Wait.count()))) return;
     const QString lockName = FLock.fileName();
-    if (FLock.error() != QLockFile::LockFailedError)
+    if (FLock.error() != QLockFile::LockFailedError) {
+        // QLockFile keeps the system's reason to itself; a probe file made where the lock file goes
+        // meets it again.
+        QString reason = FolderWriteError(QFileInfo(lockName).path());
+        if (reason.isEmpty()) reason = QStringLiteral("the system refused it");
         throw Exception(QStringLiteral("The lock file \"%1\" cannot be made: %2. \"%3\" was not changed.")
-                            .arg(lockName, CannotMakeReason(lockName), FileName));
+                            .arg(lockName, reason, FileName));
+    }
     qint64 pid = 0;
     QString host;
     QString program;
@@ -46,5 +39,5 @@ FileLock::FileLock(const QString& FileName, std::chrono::milliseconds Wait) : FL
 FileLock::~FileLock() = default;
 
 QString FileLock::LockFileName(const QString& FileName) {
-    return FileName + QStringLiteral(".lock");
+    return RealFilePath(FileName) + QStringLiteral(".lock");
 }

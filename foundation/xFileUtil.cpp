@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +167,25 @@ bool PathExists(const QString& path) {
     return ::lstat(QFile::encodeName(name).constData(), &info) == 0;
 }
 
+QString RealFilePath(const QString& path) {
+    // As many links as the system follows before it takes them for a loop.
+    constexpr int MaxLinks = 40;
+    QString name = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        // The folder is resolved by the system, so ".." counts from where its links lead.
+        const qsizetype slash = name.lastIndexOf(u'/');
+        const QString folder = IncludeSlash(QDir(name.left(slash + 1)).canonicalPath());
+        if (folder.isEmpty()) break;
+        name = folder + name.mid(slash + 1);
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(QFile::encodeName(name).constData(), target, sizeof target);
+        if (size < 0) return name; // not a link, or nothing of that name
+        const QString next = QFile::decodeName(QByteArray(target, size));
+        name = next.startsWith(u'/') ? next : folder + next;
+    }
+    return QDir::cleanPath(name);
+}
+
 namespace {
 // A file descriptor that is closed with its owner.
 class FileHandle {
@@ -244,8 +264,9 @@ TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QStri
 
 bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error) {
     // Unbuffered, so that every write the system refuses is seen here: a buffer flushed inside commit()
-    // fails unnoticed. The new file is removed with `file` unless it was committed.
-    QSaveFile file(FileName);
+    // fails unnoticed. The new file is removed with `file` unless it was committed. It is given the file
+    // links lead to: QSaveFile would read a relative link in a linked folder as if the folder were none.
+    QSaveFile file(RealFilePath(FileName));
     const auto failed = [&] {
         Error = file.errorString();
         return false;
@@ -268,7 +289,21 @@ bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Er
     return file.commit() || failed();
 }
 
+void RefuseWritesPastFileSizeLimit() {
+    // A handler that does nothing rather than an ignored signal: programs started from this one get the
+    // system's usual handling back.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 bool IsFolderWritable(const QString& folder) {
+    return FolderWriteError(folder).isEmpty();
+}
+
+QString FolderWriteError(const QString& folder) {
     // A leading dot keeps the short-lived probe out of file managers' views.
     const QString base =
         IncludeSlash(folder) + QStringLiteral(".Tmp$$$") + QString::number(Clock::TickCount());
@@ -276,10 +311,10 @@ bool IsFolderWritable(const QString& folder) {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const QString name = attempt == 0 ? base : base + u'-' + QString::number(attempt);
-        if (ProbeFile(QFile::encodeName(name))) return true;
-        if (errno != EEXIST) return false;
+        if (ProbeFile(QFile::encodeName(name))) return QString();
+        if (errno != EEXIST) return qt_error_string(errno);
     }
-    return false;
+    return qt_error_string(EEXIST);
 }
 
 int ShellOpen(const QString& file, const QString& params, const QString& workFolder, int showCmd) {

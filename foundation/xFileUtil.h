@@ -72,6 +72,11 @@ QString GetAppDataFolder();
 // True when the file system has an entry of exactly this name (a dangling symbolic link counts);
 // one trailing "/" is ignored. "*" and "?" are ordinary characters.
 bool PathExists(const QString& path);
+// The file that path names once every symbolic link on the way is followed, in its folders and in the name
+// itself, as the system follows them ("..", too, from where a link leads); also when the last link leads
+// to a file that does not exist yet. Relative paths start at the current folder. When a folder on the way
+// is missing, the path as given, made absolute.
+QString RealFilePath(const QString& path);
 // How ReadRegularFile went.
 enum class TReadFileResult { Read, Missing, Failed };
 // Reads the whole of a regular file into Data. Missing when nothing of that name exists (or a link points
@@ -80,14 +85,22 @@ enum class TReadFileResult { Read, Missing, Failed };
 TReadFileResult ReadRegularFile(const QString& FileName, QByteArray& Data, QString& Error);
 
 // Replaces FileName with Data as a whole or not at all: the bytes are written to a new file beside it, which
-// takes the old one's place only once all of them have reached the disk. A write that stops partway (a
-// full disk, a file-size limit) leaves the old file byte for byte and gives False, with Error giving the
-// system's reason.
+// takes the old one's place only once all of them have reached the disk. Through a link, the file the link
+// leads to (RealFilePath) is replaced, and the link stays. A write that stops partway (a full disk, a
+// file-size limit) leaves the old file byte for byte and gives False, with Error giving the system's
+// reason.
 bool WriteFileWhole(const QString& FileName, const QByteArray& Data, QString& Error);
+
+// Has a write past the process's file-size limit ("ulimit -f") refused with the system's reason, "File too
+// large", as a write to a full disk is refused, where the system would end the program without a word
+// (SIGXFSZ). The program calls it as it starts; it holds for the whole process, not for programs it starts.
+void RefuseWritesPastFileSizeLimit();
 
 // True when a new file can be created and written in the folder (an empty name means the current
 // folder). The probe file is created anew, never replaces an existing file, and is removed afterwards.
 bool IsFolderWritable(const QString& folder);
+// Why no new file can be created and written in the folder: the system's reason. Empty when one can.
+QString FolderWriteError(const QString& folder);
 
 // Desktop shell.
 

@@ -80,6 +80,8 @@ private slots:
     void bytesThatAreNotUtf8AreKept();
     void oneActionPublishesOnce_data();
     void oneActionPublishesOnce();
+    void editInPlaceKeptOverAnotherProgramsChange_data();
+    void editInPlaceKeptOverAnotherProgramsChange();
     void unsavableListIsNamed();
 
 private:
@@ -677,6 +679,111 @@ void TestProjectData::oneActionPublishesOnce() {
              addsNew ? FProject->FindDatabase("/d/new.db3") : nullptr);
     QVERIFY(FProject->FindDatabase("/d/hand.db3") || QTest::currentDataTag() == QLatin1String("remove"));
     QVERIFY(!FProject->FindDatabase("/d/old.db3"));
+}
+
+using ElementEdit = std::function<TxmlNode*(TProjectData&)>;
+Q_DECLARE_METATYPE(ElementEdit)
+
+namespace {
+
+// Changes one attribute of a listed element in place, as a user of the document does; returns the element.
+ElementEdit SetAttr(const QString& Path, const QString& Name, const QString& Value) {
+    return [=](TProjectData& Project) {
+        TxmlNode* server = Project.FindDatabase(Path);
+        server->SetAttr(Name, Value);
+        return server;
+    };
+}
+
+// Takes one attribute off a listed element in place; returns the element.
+ElementEdit RemoveAttr(const QString& Path, const QString& Name) {
+    return [=](TProjectData& Project) {
+        TxmlNode* server = Project.FindDatabase(Path);
+        TStrAttrHash kept;
+        for (int i = 0; i < server->Attributes()->Count(); ++i) {
+            const TAttrRec& attribute = server->Attributes()->GetItem(i);
+            if (attribute.Name != Name) kept.Add(attribute.Name, attribute.Value);
+        }
+        server->Attributes()->Assign(kept);
+        return server;
+    };
+}
+
+// Another program's change: its own element edit saved as it is.
+ListAction SavedEdit(const ElementEdit& Edit) {
+    return [=](TProjectData& Project) {
+        Edit(Project);
+        Project.SaveServers();
+    };
+}
+
+// Each listed element's attributes, bytes that are not UTF-8 shown as \xNN.
+QStringList ListedAttributes(TProjectData& Project) {
+    QStringList listed;
+    for (const TxmlNode* server : Project.ListOfServers().Servers())
+        listed << TextKit::ShowKeptBytes(server->AttrText());
+    return listed;
+}
+
+} // namespace
+
+void TestProjectData::editInPlaceKeptOverAnotherProgramsChange_data() {
+    QTest::addColumn<ElementEdit>("mine");  // this program's change in place, not saved yet
+    QTest::addColumn<ListAction>("theirs"); // another program's change, saved before this program saves
+    QTest::addColumn<QString>("edited");    // the changed element's attributes after the save; empty: gone
+    const QString zoo = "/d/zoo.db3";
+    const QString latin = QString::fromUtf8("/d/Gr") + QChar(0xDCF6) + QChar(0xDCDF) + "e.db3";
+    const ListAction nothing = [](TProjectData&) {};
+    // clang-format off
+    QTest::newRow("attribute added")               << SetAttr(zoo, "colour", "red") << nothing << R"(class="SQLite" server="/d/zoo.db3" login="old" colour="red")";
+    QTest::newRow("attribute changed")             << SetAttr(zoo, "login", "new") << nothing << R"(class="SQLite" server="/d/zoo.db3" login="new")";
+    QTest::newRow("attribute removed")             << RemoveAttr(zoo, "login") << nothing << R"(class="SQLite" server="/d/zoo.db3")";
+    QTest::newRow("they added another attribute")  << SetAttr(zoo, "login", "new") << SavedEdit(SetAttr(zoo, "colour", "blue")) << R"(class="SQLite" server="/d/zoo.db3" login="new" colour="blue")";
+    QTest::newRow("they removed another attribute") << SetAttr(zoo, "colour", "red") << SavedEdit(RemoveAttr(zoo, "login")) << R"(class="SQLite" server="/d/zoo.db3" colour="red")";
+    QTest::newRow("both changed one attribute")    << SetAttr(zoo, "login", "mine") << SavedEdit(SetAttr(zoo, "login", "theirs")) << R"(class="SQLite" server="/d/zoo.db3" login="mine")";
+    QTest::newRow("they removed the element")      << SetAttr(zoo, "login", "new") << ListAction([](TProjectData& p) { p.RemoveServer(p.FindDatabase("/d/zoo.db3")); }) << "";
+    QTest::newRow("class changed")                 << SetAttr(zoo, "class", "Other") << nothing << R"(class="Other" server="/d/zoo.db3" login="old")";
+    QTest::newRow("path changed")                  << SetAttr(zoo, "server", "/d/renamed.db3") << nothing << R"(class="SQLite" server="/d/renamed.db3" login="old")";
+    QTest::newRow("path that is not UTF-8")        << SetAttr(latin, "login", "me") << nothing << R"(class="SQLite" server="/d/Gr\xF6\xDFe.db3" login="me")";
+    QTest::newRow("they changed a path that is not UTF-8") << SetAttr(zoo, "login", "new") << SavedEdit(SetAttr(latin, "login", "they")) << R"(class="SQLite" server="/d/zoo.db3" login="new")";
+    // clang-format on
+}
+
+// Saving the list as it is after an element was changed in place, while another program changed the file:
+// this program's change since it last read the file is applied over what the file holds now. Both are kept,
+// in the file and in memory; an element the other program removed goes, with the change made to it.
+void TestProjectData::editInPlaceKeptOverAnotherProgramsChange() {
+    QFETCH(ElementEdit, mine);
+    QFETCH(ListAction, theirs);
+    QFETCH(QString, edited);
+    QVERIFY(QDir().mkpath(DataPath()));
+    const QByteArray latinPath = "server=\"/d/Gr\xF6\xDF"
+                                 "e.db3\"";
+    WriteTestFile(ServersFile(),
+                  "<servers>\r\n  <server class=\"SQLite\" server=\"/d/zoo.db3\" login=\"old\" />\r\n"
+                  "  <server class=\"SQLite\" " +
+                      latinPath + " />\r\n</servers>\r\n");
+    Start();
+    const auto other = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    const TxmlNodeRef element(mine(*FProject));
+    theirs(*other);
+    QVERIFY(other->AddDatabase("/d/other.db3"));
+
+    FProject->SaveServers();
+    QCOMPARE(FChanges->Data.size(), 1);
+    if (edited.isEmpty()) {
+        QVERIFY(!element.Get());
+    } else {
+        QVERIFY(element.Get());
+        QVERIFY(!FProject->ListOfServers().Token(element.Get()).expired()); // still listed
+        QCOMPARE(TextKit::ShowKeptBytes(element.Get()->AttrText()), edited);
+    }
+    QVERIFY(FProject->FindDatabase("/d/other.db3"));
+    // The file holds what memory holds, the bytes that are not UTF-8 as they were.
+    const QByteArray saved = ReadTestFile(ServersFile());
+    QVERIFY2(saved.contains(latinPath), saved.constData());
+    const auto reader = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    QCOMPARE(ListedAttributes(*reader), ListedAttributes(*FProject));
 }
 
 // A list that reads but cannot be written back (a tree deeper than the writer writes) is told at start-up,

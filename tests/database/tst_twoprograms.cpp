@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -97,15 +98,27 @@ class TestTwoPrograms : public QObject {
 private slots:
     void init();
     void cleanup();
+    void changesAtOnceKeepEachOther_data();
     void changesAtOnceKeepEachOther();
     void lockOfAnotherProgram();
+    void lockIsTheFilesOwn_data();
+    void lockIsTheFilesOwn();
 
 private:
     // Starts a copy of this program with "--program" and Args; returns once it has written its first line
-    // (Said).
-    void StartProgram(QProcess& Program, const QStringList& Args, const QByteArray& Said);
+    // (Said). The program's settings are in ConfigFolder (this program's when empty).
+    void StartProgram(QProcess& Program, const QStringList& Args, const QByteArray& Said,
+                      const QString& ConfigFolder = QString());
+    // Lays out the links of a row of the link tables; returns the settings folder of a second program
+    // that reaches the list through the row's other way.
+    QString LayOut(const QString& Layout);
     QString SchemeFolder() const { return FConfig->path() + "/XML"; }
-    QString ServersFile() const { return FConfig->path() + "/Marquellion/Tamberlouvian/servers.xml"; }
+    QString ServersFile(const QString& ConfigFolder = QString()) const {
+        return (ConfigFolder.isEmpty() ? FConfig->path() : ConfigFolder) +
+               "/Marquellion/Tamberlouvian/servers.xml";
+    }
+    // Every lock file, and every file named servers.xml that is not a link, under the settings folder.
+    QStringList LocksAndLists() const;
 
     std::optional<TempConfig> FConfig;
 };
@@ -122,7 +135,13 @@ void TestTwoPrograms::cleanup() {
     FConfig.reset();
 }
 
-void TestTwoPrograms::StartProgram(QProcess& Program, const QStringList& Args, const QByteArray& Said) {
+void TestTwoPrograms::StartProgram(QProcess& Program, const QStringList& Args, const QByteArray& Said,
+                                   const QString& ConfigFolder) {
+    if (!ConfigFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", ConfigFolder);
+        Program.setProcessEnvironment(environment);
+    }
     Program.start(QCoreApplication::applicationFilePath(), QStringList{"--program"} + Args);
     QVERIFY2(Program.waitForStarted(), qPrintable(Program.errorString()));
     while (!Program.canReadLine())
@@ -130,13 +149,72 @@ void TestTwoPrograms::StartProgram(QProcess& Program, const QStringList& Args, c
     QCOMPARE(Program.readLine().trimmed(), Said);
 }
 
+QString TestTwoPrograms::LayOut(const QString& Layout) {
+    const QString root = FConfig->path();
+    const QString other = root + "/other";
+    const QString otherData = QFileInfo(ServersFile(other)).path();
+    const auto link = [](const QString& Target, const QString& Link) {
+        if (!QFile::link(Target, Link)) qFatal("cannot link %s", qPrintable(Link));
+    };
+    if (Layout == "one name") return root;
+    if (Layout != "a linked folder") QDir().mkpath(otherData);
+    QDir().mkpath(root + "/shared/sub");
+    if (Layout == "a link and the file itself") {
+        link(ServersFile(), ServersFile(other));
+    } else if (Layout == "two links") {
+        link(root + "/shared/servers.xml", ServersFile());
+        link("../../../shared/servers.xml", ServersFile(other));
+        WriteTestFile(root + "/shared/servers.xml", "<servers/>");
+    } else if (Layout == "two links to a list not made yet") {
+        link(root + "/shared/servers.xml", ServersFile());
+        link(root + "/shared/servers.xml", ServersFile(other));
+    } else if (Layout == "a linked folder") {
+        // The other program's data folder is shared/sub, where servers.xml links one folder up.
+        link(root + "/shared/servers.xml", ServersFile());
+        QDir().mkpath(QFileInfo(otherData).path());
+        link(root + "/shared/sub", otherData);
+        link("../servers.xml", root + "/shared/sub/servers.xml");
+    } else {
+        qFatal("unknown layout %s", qPrintable(Layout));
+    }
+    return other;
+}
+
+QStringList TestTwoPrograms::LocksAndLists() const {
+    QStringList found;
+    QDirIterator entries(FConfig->path(), QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.fileName().endsWith(".lock") || (entry.fileName() == "servers.xml" && !entry.isSymLink()))
+            found << entry.filePath().mid(FConfig->path().size() + 1);
+    }
+    return found;
+}
+
+void TestTwoPrograms::changesAtOnceKeepEachOther_data() {
+    QTest::addColumn<QString>("layout"); // how the second program reaches the list (see LayOut)
+    QTest::addColumn<QString>("list");   // where the list is, in the settings folder
+    // clang-format off
+    QTest::newRow("one name")                         << "one name"                         << "Marquellion/Tamberlouvian/servers.xml";
+    QTest::newRow("a link and the file itself")       << "a link and the file itself"       << "Marquellion/Tamberlouvian/servers.xml";
+    QTest::newRow("two links")                        << "two links"                        << "shared/servers.xml";
+    QTest::newRow("two links to a list not made yet") << "two links to a list not made yet" << "shared/servers.xml";
+    QTest::newRow("a linked folder")                  << "a linked folder"                  << "shared/servers.xml";
+    // clang-format on
+}
+
 // Two programs adding and removing databases at once lose nothing of each other's: every database added
-// and not removed is listed at the end, and none that was removed comes back.
+// and not removed is listed at the end, and none that was removed comes back. So also when they reach the
+// list by two names through symbolic links: the list is written where the links lead, the links stay.
 void TestTwoPrograms::changesAtOnceKeepEachOther() {
+    QFETCH(QString, layout);
+    QFETCH(QString, list);
+    const QString otherConfig = LayOut(layout);
     QProcess a;
     QProcess b;
     StartProgram(a, {"change", SchemeFolder(), "a"}, "ready");
-    StartProgram(b, {"change", SchemeFolder(), "b"}, "ready");
+    StartProgram(b, {"change", SchemeFolder(), "b"}, "ready", otherConfig);
     // Both are told to go before either is waited for.
     for (QProcess* program : {&a, &b}) {
         program->write("go\n");
@@ -157,7 +235,11 @@ void TestTwoPrograms::changesAtOnceKeepEachOther() {
     listed.sort();
     expected.sort();
     QCOMPARE(listed, expected);
-    QVERIFY(!QFile::exists(FileLock::LockFileName(ServersFile())));
+    // One list, where the links lead, and no lock file left.
+    QCOMPARE(LocksAndLists(), QStringList{list});
+    QCOMPARE(QFileInfo(ServersFile()).isSymLink(),
+             layout != "one name" && layout != "a link and the file itself");
+    QCOMPARE(QFileInfo(ServersFile(otherConfig)).isSymLink(), layout != "one name");
 }
 
 // While another program holds the list's lock, a change waits a while, then is refused with a message
@@ -195,6 +277,49 @@ void TestTwoPrograms::lockOfAnotherProgram() {
     QCOMPARE(changes->Count, 1);
     QVERIFY(ReadTestFile(ServersFile()).contains("/d/b.db3"));
     QVERIFY(!QFile::exists(FileLock::LockFileName(ServersFile())));
+}
+
+void TestTwoPrograms::lockIsTheFilesOwn_data() {
+    QTest::addColumn<QString>("layout"); // how the program that holds the lock reaches the list
+    QTest::addColumn<bool>("made");      // the list is there before the change
+    QTest::addColumn<QString>("list");   // where the list is, in the settings folder
+    // clang-format off
+    QTest::newRow("one name")                         << "one name"                         << true  << "Marquellion/Tamberlouvian/servers.xml";
+    QTest::newRow("a link and the file itself")       << "a link and the file itself"       << true  << "Marquellion/Tamberlouvian/servers.xml";
+    QTest::newRow("a link and the file not made yet") << "a link and the file itself"       << false << "Marquellion/Tamberlouvian/servers.xml";
+    QTest::newRow("two links")                        << "two links"                        << true  << "shared/servers.xml";
+    QTest::newRow("two links to a list not made yet") << "two links to a list not made yet" << false << "shared/servers.xml";
+    QTest::newRow("a linked folder")                  << "a linked folder"                  << false << "shared/servers.xml";
+    // clang-format on
+}
+
+// The lock is the file's own, whatever name a program reaches the file by: while a program holds it
+// through one name, a change through another waits and is refused, naming the lock beside the file itself.
+void TestTwoPrograms::lockIsTheFilesOwn() {
+    QFETCH(QString, layout);
+    QFETCH(bool, made);
+    QFETCH(QString, list);
+    const QString otherConfig = LayOut(layout);
+    const QString file = QDir(FConfig->path()).canonicalPath() + "/" + list;
+    if (made) WriteTestFile(file, "<servers/>");
+    QCOMPARE(QFileInfo::exists(file), made);
+    QProcess holder;
+    StartProgram(holder, {"hold", ServersFile(otherConfig)}, "held");
+    auto project = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    project->ListOfServers().SetLockWait(std::chrono::milliseconds(200));
+    try {
+        project->AddDatabase("/d/b.db3");
+        QFAIL("added while another program held the lock");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains("\"" + file + ".lock\""), qPrintable(e.Message()));
+    }
+    QCOMPARE(QFileInfo::exists(file), made);
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(project->AddDatabase("/d/b.db3"));
+    QVERIFY(ReadTestFile(file).contains("/d/b.db3"));
+    QCOMPARE(LocksAndLists(), QStringList{list});
 }
 
 int main(int argc, char* argv[]) {

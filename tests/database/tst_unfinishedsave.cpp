@@ -6,6 +6,7 @@
 #include "foundation/FileLock.h"
 #include "foundation/ProductName.h"
 #include "foundation/XMLIni.h"
+#include "foundation/xFileUtil.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <sys/resource.h>
@@ -27,6 +27,8 @@ namespace {
 //   "--program remove <scheme folder> <path>" removes it;
 //   "--program flush <file>" writes a long value into the settings file and flushes it.
 int RunProgram(int argc, char* argv[]) {
+    // As the program does when it starts.
+    RefuseWritesPastFileSizeLimit();
     QGuiApplication app(argc, argv);
     ProductName = QStringLiteral("Tamberlouvian");
     const QStringList args = app.arguments();
@@ -75,8 +77,13 @@ private slots:
     void cleanup();
     void saveStoppedPartway_data();
     void saveStoppedPartway();
+    void lockFileCannotBeMade_data();
+    void lockFileCannotBeMade();
 
 private:
+    // Runs a copy of this program with "--program" and Args under a file-size limit of LimitBytes (none
+    // when negative); returns what it wrote to its error output.
+    QString RunLimited(const QStringList& Args, qint64 LimitBytes, QProcess& Child);
     QString SchemeFolder() const { return FConfig->path() + "/XML"; }
     QString DataFolder() const { return FConfig->path() + "/Marquellion/Tamberlouvian"; }
 
@@ -124,24 +131,18 @@ void TestUnfinishedSave::saveStoppedPartway() {
     const qint64 limitBytes =
         limit.startsWith("old") ? before.size() + limit.mid(3).toLongLong() : limit.toLongLong();
     QVERIFY(limitBytes > 0);
-    QProcess child;
-    child.setChildProcessModifier([limitBytes] {
-        const rlimit fileSize{rlim_t(limitBytes), rlim_t(limitBytes)};
-        ::setrlimit(RLIMIT_FSIZE, &fileSize);
-        ::signal(SIGXFSZ, SIG_IGN);
-    });
-    QStringList args{"--program", program};
+    QStringList args{program};
     if (settings)
         args << file;
     else
         args << SchemeFolder()
              << (program == "add" ? "/home/me/projects/customers/archive/new one/orders of the year.db3"
                                   : "/home/me/projects/customers/archive/3/orders.db3");
-    child.start(QCoreApplication::applicationFilePath(), args);
-    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
-    const QString said = QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+    QProcess child;
+    const QString said = RunLimited(args, limitBytes, child);
 
-    // The save failed, and the user is told why, with the file's name where the caller names none.
+    // The program is not ended by the system: the save failed, and the user is told why, with the file's
+    // name where the caller names none.
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 1, qPrintable(said));
     QVERIFY2(said.contains(qt_error_string(EFBIG)), qPrintable(said));
@@ -151,6 +152,46 @@ void TestUnfinishedSave::saveStoppedPartway() {
     // The old file is whole, and nothing was left beside it.
     QCOMPARE(ReadTestFile(file), before);
     QCOMPARE(QDir(DataFolder()).entryList(QDir::Files | QDir::Hidden), folderBefore);
+}
+
+QString TestUnfinishedSave::RunLimited(const QStringList& Args, qint64 LimitBytes, QProcess& Child) {
+    if (LimitBytes >= 0)
+        Child.setChildProcessModifier([LimitBytes] {
+            const rlimit fileSize{rlim_t(LimitBytes), rlim_t(LimitBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    Child.start(QCoreApplication::applicationFilePath(), QStringList{"--program"} + Args);
+    if (!Child.waitForFinished(60000)) qFatal("%s", qPrintable(Child.errorString()));
+    return QString::fromLocal8Bit(Child.readAllStandardError()).trimmed();
+}
+
+void TestUnfinishedSave::lockFileCannotBeMade_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("no byte may be written")    << "limit"  << qt_error_string(EFBIG);
+    QTest::newRow("the data folder is a file") << "file"   << qt_error_string(ENOTDIR);
+    // clang-format on
+}
+
+// A lock file that cannot be made is told with its name and the system's reason; the list is not written.
+void TestUnfinishedSave::lockFileCannotBeMade() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    const QString file = DataFolder() + "/servers.xml";
+    if (obstacle == "file") {
+        QVERIFY(QDir(FConfig->path() + "/Marquellion").removeRecursively());
+        WriteTestFile(FConfig->path() + "/Marquellion", "not a folder");
+    }
+    QProcess child;
+    const QString said = RunLimited({"add", SchemeFolder(), "/d/a.db3"}, obstacle == "limit" ? 0 : -1, child);
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 1, qPrintable(said));
+    QVERIFY2(said.contains("The lock file \"" + file + ".lock\" cannot be made: " + reason + ". \"" + file +
+                           "\" was not changed."),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(file + ".lock"));
 }
 
 int main(int argc, char* argv[]) {

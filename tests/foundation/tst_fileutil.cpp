@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <climits>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +68,11 @@ private slots:
     void shellOpenFailures_data();
     void shellOpenFailures();
     void resolveShortcut();
+
+    void realFilePath_data();
+    void realFilePath();
+    void writeGoesThroughLinks_data();
+    void writeGoesThroughLinks();
 };
 
 void TestFileUtil::charSetHoldsOnlyLowCodes() {
@@ -385,6 +391,7 @@ void TestFileUtil::pathExists() {
 void TestFileUtil::writableFolderLeavesNothing() {
     QTemporaryDir dir;
     QVERIFY(IsFolderWritable(dir.path()));
+    QCOMPARE(FolderWriteError(dir.path()), QString());
     QVERIFY(IsFolderWritable(dir.path() + u'/'));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -406,14 +413,17 @@ void TestFileUtil::probeNeverTouchesExistingFile() {
 
 void TestFileUtil::unwritableFolders_data() {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("missing") << QDir::tempPath() + QStringLiteral("/no-such-folder-4f2a/deeper");
-    QTest::newRow("read-only file system") << QStringLiteral("/proc");
-    QTest::newRow("a file, not a folder") << QStringLiteral("/proc/self/status");
+    QTest::addColumn<int>("error"); // the system's reason, by its number
+    QTest::newRow("missing") << QDir::tempPath() + QStringLiteral("/no-such-folder-4f2a/deeper") << ENOENT;
+    QTest::newRow("read-only file system") << QStringLiteral("/proc") << ENOENT;
+    QTest::newRow("a file, not a folder") << QStringLiteral("/proc/self/status") << ENOTDIR;
 }
 
 void TestFileUtil::unwritableFolders() {
     QFETCH(QString, folder);
+    QFETCH(int, error);
     QVERIFY(!IsFolderWritable(folder));
+    QCOMPARE(FolderWriteError(folder), qt_error_string(error));
 }
 
 void TestFileUtil::readOnlyFolder() {
@@ -508,6 +518,116 @@ void TestFileUtil::resolveShortcut() {
     QCOMPARE(ResolveShortcut(dir.filePath(QStringLiteral("plain"))), QString());
     QCOMPARE(ResolveShortcut(dir.filePath(QStringLiteral("missing"))), QString());
     QCOMPARE(ResolveShortcut(QString()), QString());
+}
+
+namespace {
+
+// A folder of files and links, named by their paths inside it:
+//   real/list.xml       a file           real/sub/         a folder
+//   link                -> <folder>/real/list.xml (absolute)
+//   relative            -> real/list.xml
+//   chain               -> link
+//   dangling            -> real/new.xml, not made yet
+//   linked              -> <folder>/real/sub, a linked folder
+//   real/sub/up         -> ../list.xml, read from the folder the link stands in
+//   loop                -> loop2, which links back to loop
+class LinkFolder {
+public:
+    LinkFolder() {
+        QVERIFY(QDir(Path()).mkpath("real/sub"));
+        WriteTestFile(Path("real/list.xml"), "old");
+        for (const auto& [link, target] :
+             std::initializer_list<std::pair<QString, QString>>{{"link", Path("real/list.xml")},
+                                                                {"relative", "real/list.xml"},
+                                                                {"chain", "link"},
+                                                                {"dangling", "real/new.xml"},
+                                                                {"linked", Path("real/sub")},
+                                                                {"real/sub/up", "../list.xml"},
+                                                                {"loop", "loop2"},
+                                                                {"loop2", "loop"}})
+            QVERIFY(::symlink(QFile::encodeName(target).constData(),
+                              QFile::encodeName(Path(link)).constData()) == 0);
+    }
+    // The folder without links in its own path, and a path inside it.
+    QString Path(const QString& Entry = QString()) const {
+        const QString folder = QDir(FDir.path()).canonicalPath();
+        return Entry.isEmpty() ? folder : folder + u'/' + Entry;
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+void TestFileUtil::realFilePath_data() {
+    QTest::addColumn<QString>("entry");    // in the link folder
+    QTest::addColumn<QString>("expected"); // in the link folder
+    // clang-format off
+    QTest::newRow("a file")                           << "real/list.xml"              << "real/list.xml";
+    QTest::newRow("a file not made yet")              << "real/missing.xml"           << "real/missing.xml";
+    QTest::newRow("an absolute link")                 << "link"                       << "real/list.xml";
+    QTest::newRow("a relative link")                  << "relative"                   << "real/list.xml";
+    QTest::newRow("a link to a link")                 << "chain"                      << "real/list.xml";
+    QTest::newRow("a link to a file not made yet")    << "dangling"                   << "real/new.xml";
+    QTest::newRow("a linked folder")                  << "linked/missing.xml"         << "real/sub/missing.xml";
+    QTest::newRow("a relative link in a linked folder") << "linked/up"                << "real/list.xml";
+    QTest::newRow("up from a linked folder")          << "linked/../list.xml"         << "real/list.xml";
+    QTest::newRow("a missing folder")                 << "nowhere/list.xml"           << "nowhere/list.xml";
+    // clang-format on
+}
+
+// The file a path stands for: every link followed, in the folders and in the name, also to a file that
+// does not exist yet, and ".." read from where the links lead, as the system reads it.
+void TestFileUtil::realFilePath() {
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+    const LinkFolder folder;
+    QCOMPARE(RealFilePath(folder.Path(entry)), folder.Path(expected));
+    // A relative path is read from the current folder.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.Path()));
+    const QString fromHere = RealFilePath(entry);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(fromHere, folder.Path(expected));
+    // Links that go round in a loop end the search (the file cannot be opened then).
+    QVERIFY(!RealFilePath(folder.Path("loop")).isEmpty());
+}
+
+void TestFileUtil::writeGoesThroughLinks_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("file"); // the file written
+    // clang-format off
+    QTest::newRow("an absolute link")                   << "link"      << "real/list.xml";
+    QTest::newRow("a link to a link")                   << "chain"     << "real/list.xml";
+    QTest::newRow("a link to a file not made yet")      << "dangling"  << "real/new.xml";
+    QTest::newRow("a relative link in a linked folder") << "linked/up" << "real/list.xml";
+    // clang-format on
+}
+
+// A file written through a link replaces the file the link leads to; the link stays a link, and nothing is
+// left beside either.
+void TestFileUtil::writeGoesThroughLinks() {
+    QFETCH(QString, link);
+    QFETCH(QString, file);
+    const LinkFolder folder;
+    const auto entries = [&] {
+        QStringList names;
+        for (const char* sub : {"", "real", "real/sub"})
+            names << QDir(folder.Path(sub))
+                         .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        return names;
+    };
+    QStringList before = entries();
+    QString error;
+    QVERIFY2(WriteFileWhole(folder.Path(link), "new", error), qPrintable(error));
+    QCOMPARE(ReadTestFile(folder.Path(file)), QByteArray("new"));
+    QVERIFY(QFileInfo(folder.Path(link)).isSymLink());
+    if (!before.contains(QFileInfo(file).fileName())) before << QFileInfo(file).fileName();
+    QStringList after = entries();
+    before.sort();
+    after.sort();
+    QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(TestFileUtil)
