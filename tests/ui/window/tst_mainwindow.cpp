@@ -149,6 +149,7 @@ private slots:
     void unreadableDesktopIsToldOnceAndKept();
     void serverListProblemIsToldOnce_data();
     void serverListProblemIsToldOnce();
+    void boxesShowFileNamesAsWritten();
     void refusedDesktopSaveIsTold();
     void menus();
     void helpItemFollowsHelpFile_data();
@@ -1108,6 +1109,39 @@ void TestMainWindow::serverListProblemIsToldOnce() {
     CloseWindow();
     QTest::qWait(10);
     QCOMPARE(FBoxLog.size(), 1);
+}
+
+// The window's plain boxes show their texts as written: a data folder whose name looks like markup is named
+// as it is, both where the server list cannot be read and where the settings cannot be saved; the feedback
+// question is shown as written too.
+void TestMainWindow::boxesShowFileNamesAsWritten() {
+    FProject.reset();
+    const QString config = FConfig->path() + "/<i>R&amp;D &lt;b&gt;<img src=\"picture.png\">";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString folder = config + "/Marquellion/Tamberlouvian/";
+    QVERIFY(QDir().mkpath(folder + "servers.xml"));
+    QStringList shown;
+    ModalRunner::Replace seen([&shown](QDialog& dialog) {
+        if (const auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << dialog.objectName() + (box->textFormat() == Qt::PlainText ? ": " : " read as markup: ") +
+                         box->text();
+        return int(QMessageBox::Ok);
+    });
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(QDir().mkpath(DesktopFile()));
+    CloseWindow();
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(
+        shown[0].startsWith("ServersError: The list of databases \"" + folder + "servers.xml\" could not"),
+        qPrintable(shown[0]));
+    QVERIFY2(shown[1].startsWith("FeedbackQuestion: Do you feel Tamberlouvian"), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith("CloseError: The desktop settings could not be written to \"" + folder +
+                                 "desktop.xml\". "),
+             qPrintable(shown[2]));
 }
 
 // A save the writer refuses (a tree deeper than it writes) is told with the writer's reason; the file stays.
