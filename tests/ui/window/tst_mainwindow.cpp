@@ -134,6 +134,8 @@ private slots:
     void toolTipBreaksBetweenGraphemes();
     void pathBytesThatAreNotUtf8ShowAsInTheTree();
     void captionsShowAsWritten();
+    void markupCaptionsToolTipKeepsItsSpaces_data();
+    void markupCaptionsToolTipKeepsItsSpaces();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -811,6 +813,52 @@ void TestMainWindow::captionsShowAsWritten() {
         shown += text.Text;
     QCOMPARE(shown, markup);
     QToolTip::hideText();
+}
+
+void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("shown"); // each text the tool tip draws, after the number of its line
+    const QString x77(77, 'x');
+    // clang-format off
+    QTest::newRow("runs of spaces")       << "<b>wide   gaps    between     words</b> and a tail"   << QStringList{"1: <b>wide   gaps    between     words</b> and a tail"};
+    QTest::newRow("leading spaces")       << "    <i>indented</i> and long enough to be cut short" << QStringList{"1:     <i>indented</i> and long enough to be cut short"};
+    QTest::newRow("spaces after a break") << "<i>" + x77 + "    then four spaces"                  << QStringList{"1: <i>" + x77, "2:     then four spaces"};
+    QTest::newRow("an indented line")     << "<i>a first line long enough</i>\n      and more"    << QStringList{"1: <i>a first line long enough</i>", "2:       and more"};
+    QTest::newRow("tabs")                 << "<i>name\twith\t\ttabs</i> and long enough to be cut" << QStringList{"1: <i>name", "1: with", "1: tabs</i> and long enough to be cut"};
+    // clang-format on
+}
+
+// The tool tip of a cut caption that looks like markup shows the caption's spaces as written: runs of them,
+// at the start of a line or not, and its tabs, which stand between texts on one line.
+void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces() {
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+    TPageControl tabs;
+    tabs.addTab(new TPageItem(&tabs), caption);
+    tabs.resize(700, 200);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TPageTabBar* bar = tabs.PageTabBar();
+    QVERIFY(bar->ShownCaption(0) != caption);
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    QVERIFY(tip);
+    SaveWidgetPicture(tip, "mainwindow_tool_tip_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    TextRecorder recorder(tip->size());
+    tip->render(&recorder);
+    QToolTip::hideText();
+    QList<qreal> lineTops;
+    QStringList texts;
+    for (const RecordedText& text : recorder.Texts()) {
+        if (!lineTops.contains(text.Box.top())) lineTops << text.Box.top();
+        texts << QString::number(lineTops.size()) + ": " + text.Text;
+    }
+    QCOMPARE(texts, shown);
 }
 
 void TestMainWindow::treeWidthKeptInWindow_data() {
