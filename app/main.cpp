@@ -5,7 +5,7 @@
 #include "foundation/ClassMan.h"
 #include "foundation/ProductName.h"
 #include "foundation/xFileUtil.h"
-#include "platform/ModalRunner.h"
+#include "ui/dialogs/PlainMessageBox.h"
 #include "ui/objects/ObjectPages.h"
 #include "ui/query/frSQLEdit.h"
 #include "ui/tree/DataView.h"
@@ -17,8 +17,6 @@
 #include "ui/wizard/cmWizard.h"
 
 #include <QApplication>
-#include <QDebug>
-#include <QMessageBox>
 
 namespace {
 
@@ -37,21 +35,6 @@ public:
         }
     }
 };
-
-// Shows an error in a plain message box over the active window. An error raised while one is shown is
-// only logged, so a failing paint cannot stack boxes.
-void ShowError(const QString& message) {
-    static bool showing = false;
-    if (showing) {
-        qWarning().noquote() << message;
-        return;
-    }
-    showing = true;
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
-                    QMessageBox::Ok, QApplication::activeWindow());
-    ModalRunner::Exec(box);
-    showing = false;
-}
 
 // The page classes; pages register here as they are built.
 void RegisterFrames() {
@@ -81,7 +64,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(ProductName);
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("VorTundrel Tamberlouvian"));
-    AppErrors::SetHandler(ShowError);
+    AppErrors::SetHandler(ShowApplicationError);
 
     // The modules, in order; freed in the reverse order: the window, the project data module, the help
     // module, and the registries last.

@@ -10,6 +10,7 @@
 #include "foundation/TextKit.h"
 #include "foundation/xUtils.h"
 #include "platform/ModalRunner.h"
+#include "ui/dialogs/PlainMessageBox.h"
 #include "ui/editor/SQLTextArea.h"
 #include "ui/editor/frSQLEditor.h"
 #include "ui/query/frData.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -298,8 +298,8 @@ void TSQLEditFrame::ExecuteSQL(const QString& SQL) {
 void TSQLEditFrame::ShowRunError(const QString& Message) {
     // The box stands over the page, which may be freed while the box is open and takes the box with it:
     // the box lives on the heap and is freed here only while it is still there.
-    const QPointer<QMessageBox> box = new QMessageBox(
-        QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message, QMessageBox::Ok, this);
+    const QPointer<QMessageBox> box =
+        new PlainMessageBox(QMessageBox::Critical, Message, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("SQLError"));
     ModalRunner::Exec(*box);
     delete box.data();

@@ -3,7 +3,7 @@
 #include "ui/dialogs/RedrawLock.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QPainter>
@@ -13,7 +13,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
-#include <QtMath>
 #include <typeinfo>
 
 namespace {
@@ -22,9 +21,6 @@ namespace {
 constexpr int CaptionWidthExtra = 20;
 // The narrowest a user may make a column.
 constexpr int MinimumSectionSize = 10;
-// How far the text of a full-row tree's focused row stands from the cell's left or right edge, beyond the
-// text margin.
-constexpr int FocusedTextIndent = 4;
 
 QHeaderView* ColumnHeader(const QAbstractItemView* tree) {
     if (auto* treeView = qobject_cast<const QTreeView*>(tree)) return treeView->header();
@@ -44,6 +40,16 @@ bool IsFocusedRow(const QAbstractItemView* tree, const QModelIndex& index) {
 
 int TextMargin(const QStyle* style, const QWidget* widget) {
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+// Where a cell-select tree shows the selected look: behind the cell's text and the text's margins, at the
+// side the text is aligned to.
+QRect TextBackground(const QStyle* style, const QWidget* widget, const QStyleOptionViewItem& cell) {
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    const int width = qMin(text.width(), QFontMetrics(cell.font).horizontalAdvance(cell.text) +
+                                             2 * TextMargin(style, widget));
+    return QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignHorizontal_Mask,
+                               QSize(width, text.height()), text);
 }
 
 // Header sections painted in the skin, and wide enough for their captions whenever they are fitted to
@@ -96,13 +102,10 @@ public:
         cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         TVTHelper& helper = TVTHelper::Instance();
         if (IsCellSelect(FTree)) {
-            // The tree paints the cell as it always does, without its selection; the helper paints the
-            // text over it.
-            QStyleOptionViewItem bare(cell);
-            bare.text.clear();
+            // The cell's own background, without its selection; the helper paints the rest.
             const QWidget* widget = cell.widget;
             (widget ? widget->style() : QApplication::style())
-                ->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+                ->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
         } else {
             helper.TreeBeforeItemErase(FTree, *painter, index, cell.rect);
         }
@@ -190,55 +193,22 @@ void TVTHelper::TreeAfterCellPaint(QAbstractItemView* Sender, QPainter& TargetCa
     if (!IsFocusedRow(Sender, Node)) return;
     const QWidget* widget = Cell.widget ? Cell.widget : Sender;
     const QStyle* style = widget->style();
-    const bool cellSelect = IsCellSelect(Sender);
-    const int margin = TextMargin(style, widget);
-    const QFontMetrics metrics(Cell.font);
-    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &Cell, widget);
     const Skins::SkinLook& selected = Skins::Current().Look(Skins::SkinPart::ItemSelected);
-
     TargetCanvas.save();
-    if (cellSelect) {
-        // The selected look stands behind the text alone.
-        text.setWidth(qMin(text.width(), metrics.horizontalAdvance(Cell.text) + 2 * margin));
-        Skins::PaintLook(TargetCanvas, text, selected);
-    } else {
-        if (Node.column() == Sender->currentIndex().column())
-            Skins::PaintLook(TargetCanvas, Cell.rect, selected);
-        else
-            TargetCanvas.fillRect(Cell.rect, QColor(FocusedRowColour));
-        // The check box and the icon stay visible over the new background.
-        QStyleOptionViewItem bare(Cell);
-        bare.text.clear();
-        bare.backgroundBrush = Qt::NoBrush;
-        style->drawControl(QStyle::CE_ItemViewItem, &bare, &TargetCanvas, widget);
-    }
+    if (IsCellSelect(Sender))
+        Skins::PaintLook(TargetCanvas, TextBackground(style, widget, Cell), selected);
+    else if (Node.column() == Sender->currentIndex().column())
+        Skins::PaintLook(TargetCanvas, Cell.rect, selected);
+    else
+        TargetCanvas.fillRect(Cell.rect, QColor(FocusedRowColour));
 
-    QString line = Cell.text;
-    line.replace(u'\n', u' ');
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    text.setLeft(text.left() + margin);
-    if (!cellSelect) {
-        // The indent gives way where the text would not fit with it: a column fitted to its contents must
-        // show the focused row's text as whole as the other rows show theirs.
-        const int advance = qCeil(QFontMetricsF(Cell.font).horizontalAdvance(line));
-        const int indent = qBound(0, text.width() - advance, FocusedTextIndent);
-        horizontal = Cell.displayAlignment & Qt::AlignHorizontal_Mask;
-        if (horizontal & (Qt::AlignRight | Qt::AlignTrailing)) {
-            text.setRight(Cell.rect.right() - indent);
-            horizontal = Qt::AlignRight;
-        } else if (horizontal & Qt::AlignHCenter) {
-            horizontal = Qt::AlignHCenter;
-        } else {
-            text.setLeft(text.left() + indent);
-            horizontal = Qt::AlignLeft;
-        }
-    }
-    const QVariant foreground = Node.data(Qt::ForegroundRole);
-    TargetCanvas.setPen(foreground.isValid() ? Cell.palette.color(QPalette::Text) : QColor(Qt::black));
-    TargetCanvas.setFont(Cell.font);
-    TargetCanvas.setClipRect(Cell.rect);
-    TargetCanvas.drawText(text, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
-                          metrics.elidedText(line, Qt::ElideRight, text.width()));
+    // The style draws the check box, the icon and the text over the new background, where it draws them on
+    // every other row: a column fitted to its texts shows the focused row's whole too.
+    QStyleOptionViewItem item(Cell);
+    item.backgroundBrush = Qt::NoBrush;
+    item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (!Node.data(Qt::ForegroundRole).isValid()) item.palette.setColor(QPalette::Text, Qt::black);
+    style->drawControl(QStyle::CE_ItemViewItem, &item, &TargetCanvas, widget);
     TargetCanvas.restore();
 }
 

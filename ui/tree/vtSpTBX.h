@@ -52,7 +52,7 @@ public:
     void TreeBeforeItemErase(QAbstractItemView* Sender, QPainter& TargetCanvas, const QModelIndex& Node,
                              const QRect& ItemRect);
     // The focused row: the selected look (behind the text, or the whole focused cell of a full-row tree)
-    // and the cell's text in black, or in the colour the model gives.
+    // and the cell's text in black, or in the colour the model gives, where the other rows show theirs.
     void TreeAfterCellPaint(QAbstractItemView* Sender, QPainter& TargetCanvas, const QModelIndex& Node,
                             const QStyleOptionViewItem& Cell);
 

@@ -13,6 +13,7 @@
 #include "platform/Pictures.h"
 #include "platform/Skins.h"
 #include "ui/dialogs/PictureBox.h"
+#include "ui/dialogs/PlainMessageBox.h"
 #include "ui/tree/frTree.h"
 #include "ui/tree/vtSpTBX.h"
 #include "ui/window/cmFrame.h"
@@ -435,11 +436,11 @@ void TMainForm::FormClose() {
 void TMainForm::FeedbackPrompt() {
     if (bShowQuest) return;
     bShowQuest = true;
-    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
-                    QStringLiteral("Do you feel ") + ProductName +
-                        QStringLiteral(" is the converter you need?\nAnswer few short questions and we will "
-                                       "know\nwhat to improve!"),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    PlainMessageBox box(QMessageBox::Information,
+                        QStringLiteral("Do you feel ") + ProductName +
+                            QStringLiteral(" is the converter you need?\nAnswer few short questions and we "
+                                           "will know\nwhat to improve!"),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("FeedbackQuestion"));
     if (ModalRunner::Exec(box) != QMessageBox::Ok) return;
     // The link failing must not keep the window open or its settings unsaved: it is only reported.
@@ -455,8 +456,7 @@ void TMainForm::ShowCloseError(const QString& Message) {
 }
 
 void TMainForm::ShowErrorBox(const QString& Name, const QString& Message) {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
-                    QMessageBox::Ok, this);
+    PlainMessageBox box(QMessageBox::Critical, Message, QMessageBox::Ok, this);
     box.setObjectName(Name);
     ModalRunner::Exec(box);
 }

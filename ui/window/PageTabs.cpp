@@ -181,8 +181,11 @@ bool TPageTabBar::event(QEvent* event) {
         const QString caption = index >= 0 ? CaptionOf(tabText(index)) : QString();
         if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != caption) {
             QString tip = BrokenIntoLines(caption, ToolTipLineChars);
-            // A tool tip that looks like markup is taken for it: such a caption goes as the text it is.
-            if (Qt::mightBeRichText(tip)) tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
+            // A tool tip that looks like markup is taken for it: such a caption goes as the text it is, its
+            // runs of spaces, tabs and line breaks kept.
+            if (Qt::mightBeRichText(tip))
+                tip = QStringLiteral("<p style=\"white-space:pre\">") + tip.toHtmlEscaped() +
+                      QStringLiteral("</p>");
             QToolTip::showText(help->globalPos(), tip, this, tabRect(index));
             return true;
         }

@@ -1,17 +1,23 @@
+#include "foundation/AppErrors.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xLang2009.h"
 #include "platform/ModalRunner.h"
 #include "platform/Skins.h"
 #include "support/TestFiles.h"
+#include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
+#include "ui/dialogs/PlainMessageBox.h"
 #include "ui/dialogs/SpTBXDialogs.h"
 #include "ui/window/dmHelp2.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -48,6 +54,8 @@ private slots:
     void formatMessage();
     void longMessageIsCut();
     void centredOnTheMainWindow();
+    void applicationErrorShowsItsTextAsWritten_data();
+    void applicationErrorShowsItsTextAsWritten();
 
 private:
     // Writes the language "Test" with the given "Messages" items and makes it the help module's.
@@ -496,6 +504,51 @@ void TestMsgDialogs::centredOnTheMainWindow() {
     ShowMsg("Centred", "", TMsgDlgType::mtInformation);
     QVERIFY2((centre - window.geometry().center()).manhattanLength() <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void TestMsgDialogs::applicationErrorShowsItsTextAsWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold tags") << "<b>x</b>";
+    QTest::newRow("entities") << "&lt;b&gt; R&amp;D";
+    QTest::newRow("a tag left open") << "<i>";
+    QTest::newRow("a picture of a local file") << "<img src=\"picture.png\">";
+}
+
+// An error that reaches the application's handler is shown in a plain box that shows its text as written,
+// whatever a name in it looks like.
+void TestMsgDialogs::applicationErrorShowsItsTextAsWritten() {
+    QFETCH(QString, name);
+    const QString message = "no such table: " + name;
+    // The picture a box that reads markup would show.
+    QPixmap picture(40, 40);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(FDir.filePath("picture.png")));
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FDir.path()));
+    const auto back = qScopeGuard([&folder] { QDir::setCurrent(folder); });
+    QString title;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList shown;
+    ModalRunner::Replace answer([&](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box) return -1;
+        box->show();
+        title = box->windowTitle();
+        format = box->textFormat();
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        TextRecorder recorder(label->size());
+        label->render(&recorder);
+        for (const RecordedText& text : recorder.Texts())
+            shown << text.Text;
+        SaveWidgetPicture(box, "msgdialog_application_error_" +
+                                   QString(QTest::currentDataTag()).replace(' ', '_'));
+        return int(QMessageBox::Ok);
+    });
+    AppErrors::Replace handler(ShowApplicationError);
+    AppErrors::Guard([&] { throw Exception(message); });
+    QCOMPARE(title, QString("VorTundrel Tamberlouvian"));
+    QCOMPARE(shown, QStringList{message});
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestMsgDialogs)

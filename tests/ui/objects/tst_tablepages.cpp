@@ -1,18 +1,24 @@
 #include "ObjectPageFixture.h"
+#include "platform/Skins.h"
+#include "support/TextPixels.h"
 #include "support/WidgetPicture.h"
 #include "ui/editor/SQLTextArea.h"
 #include "ui/editor/frSQLEditor.h"
 #include "ui/objects/frTableColumns.h"
 #include "ui/objects/frTableDDL.h"
+#include "ui/objects/frTableData.h"
 #include "ui/objects/frTableForeignKeys.h"
 #include "ui/objects/frTableIndexes.h"
 #include "ui/objects/frTableTriggers.h"
 #include "ui/objects/frViewColumns.h"
 #include "ui/objects/frViewDDL.h"
+#include "ui/query/frData.h"
 #include "ui/tree/vtSpTBX.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace ObjectPageTest;
@@ -36,6 +42,28 @@ const char* const Shop = R"sql(
     create table "my ""odd"" table" (x);
     create table notes (body text default 'first
 second');
+)sql";
+
+// The pages of a table that show grids.
+const QString GridActions = QStringLiteral(R"(
+<actions>
+  <action name="table">
+    <page name="TableData" caption="Data" />
+    <page name="TableColumns" caption="Columns" />
+    <page name="TableIndexes" caption="Indexes" />
+    <page name="TableTriggers" caption="Triggers" />
+    <page name="TableForeignKeys" caption="Foreign keys" />
+  </action>
+</actions>
+)");
+
+// A table whose grids show the widest text of a column on their first row.
+const char* const WidestFirst = R"sql(
+    create table parent (x int, y int, primary key (x, y));
+    create table val_table (v type_with_under, p int, q int, foreign key (p, q) references parent (x, y));
+    create index val_with_under_index on val_table (v);
+    create trigger val_with_under_trigger after insert on val_table begin select 1; end;
+    insert into val_table values ('val_with_under', 1, 1), ('other', 2, 2);
 )sql";
 
 // The header captions of a grid.
@@ -76,6 +104,8 @@ private slots:
     void failingListLeavesGridEmpty();
     void sqlTextPages_data();
     void sqlTextPages();
+    void focusedRowTextStandsWhereTheOthersDo_data();
+    void focusedRowTextStandsWhereTheOthersDo();
 
 private:
     TActionFrame* Open(const QString& kind, const QString& name) {
@@ -336,6 +366,67 @@ void TestTablePages::sqlTextPages() {
     QTest::keyClick(text->Editor->Editor(), Qt::Key_Delete);
     QCOMPARE(text->Editor->GetSQL(), sql);
     QCOMPARE(FFixture->Reported, QStringList());
+}
+
+void TestTablePages::focusedRowTextStandsWhereTheOthersDo_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("tab");
+    for (const QString& skin : Skins::Names())
+        for (const char* tab : {"Data", "Columns", "Indexes", "Triggers", "Foreign keys"})
+            QTest::newRow(qPrintable(skin + ": " + tab)) << skin << QString(tab);
+}
+
+// Every grid of a table's page, in every skin, draws the texts of its focused row where it draws them on
+// any other row: the widest value of a column fitted to it, on the first row, stays clear of the column's
+// border.
+void TestTablePages::focusedRowTextStandsWhereTheOthersDo() {
+    QFETCH(QString, skin);
+    QFETCH(QString, tab);
+    FFixture.emplace(SchemeWithActions(GridActions));
+    const auto server = FFixture->AddServer("widest.db3", WidestFirst, "testsqlite");
+    TActionFrame* page =
+        FFixture->Open(Fixture::Child(server, "table", "val_table"), FFixture->Level("table"));
+    TActionFrame::TPageItem* sheet = Sheet(page, tab);
+    QVERIFY(sheet);
+    auto* tabs = qobject_cast<QTabWidget*>(sheet->parentWidget()->parentWidget());
+    QVERIFY(tabs);
+    tabs->setCurrentWidget(sheet);
+    auto* data = qobject_cast<TTableDataFrame*>(sheet->Frame.data());
+    auto* schema = qobject_cast<TCommonTableGridFrame*>(sheet->Frame.data());
+    QTableView* view = data ? static_cast<QTableView*>(data->DataFrame->View) : schema->View;
+    const auto restore = qScopeGuard([] { Skins::SetCurrent(Skins::DefaultName()); });
+    QVERIFY(Skins::SetCurrent(skin));
+    QTRY_VERIFY(view->isVisible());
+    const QAbstractItemModel* model = view->model();
+    QVERIFY(model->rowCount() > 0);
+    if (!view->currentIndex().isValid()) view->setCurrentIndex(model->index(0, 1));
+    SaveWidgetPicture(view, "tablepages_focused_row_" +
+                                QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"));
+
+    // The cells of the first row and the boxes of their texts, in the view's coordinates.
+    const auto cellOf = [view, model](int column) {
+        return view->visualRect(model->index(0, column)).translated(view->viewport()->pos());
+    };
+    const auto boxes = [view, model, &cellOf] {
+        const QImage picture = view->grab().toImage();
+        QList<QRect> found;
+        // A check box cell is painted by a delegate of its own.
+        for (int column = 0; column < model->columnCount(); ++column)
+            found << (view->itemDelegateForColumn(column) ? QRect() : CellTextBox(picture, cellOf(column)));
+        return found;
+    };
+    const QList<QRect> focused = boxes();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        // The border is the cell's last column of pixels; the text ends before the fit's margin there.
+        const QRect cell = cellOf(column);
+        QVERIFY2(focused[column].isEmpty() || focused[column].right() < cell.right() - 2,
+                 qPrintable(QString("column %1: text to %2, border at %3")
+                                .arg(column)
+                                .arg(focused[column].right())
+                                .arg(cell.right())));
+    }
+    view->selectionModel()->clear();
+    QCOMPARE(focused, boxes());
 }
 
 QTEST_MAIN(TestTablePages)

@@ -3,6 +3,7 @@
 #include "platform/Skins.h"
 #include "platform/SqliteDataSet.h"
 #include "support/TestFiles.h"
+#include "support/TextPixels.h"
 #include "support/WidgetPicture.h"
 #include "ui/dialogs/SpTBXDialogs.h"
 #include "ui/query/frData.h"
@@ -54,6 +55,7 @@ private slots:
     void connectedGreysBackground();
     void modelStaysConsistent();
     void rowNumbersStayInPlace();
+    void focusedRowShowsItsWidestValueWhole();
 
 private:
     std::unique_ptr<SqliteDataSet> Query(const QString& sql);
@@ -602,6 +604,36 @@ void TestResultGrid::rowNumbersStayInPlace() {
     const int y = view->horizontalHeader()->height() + view->rowViewportPosition(1) + 3;
     QCOMPARE(PixelAt(&frame, QPoint(3, y)), QColor(224, 236, 254));
     SaveWidgetPicture(&frame, "resultgrid_scrolled");
+}
+
+// A column is fitted to its widest value; the focused row draws its texts where every other row does, so
+// a widest value on the focused row keeps its last letter clear of the column's border, as on the others.
+void TestResultGrid::focusedRowShowsItsWidestValueWhole() {
+    TDataFrame frame;
+    OpenGrid(frame, "select 'val_with_under' as v, 'next' as w");
+    Show(frame);
+    QTableView* view = frame.View;
+    const QModelIndex value = view->model()->index(0, 1);
+    QCOMPARE(view->currentIndex().row(), 0);
+    SaveWidgetPicture(&frame, "resultgrid_focused_widest_value");
+    // The boxes of the row's texts in the grid's picture, in the view's coordinates.
+    const auto boxes = [view] {
+        const QImage picture = view->grab().toImage();
+        QList<QRect> found;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            const QRect cell =
+                view->visualRect(view->model()->index(0, column)).translated(view->viewport()->pos());
+            found << CellTextBox(picture, cell);
+        }
+        return found;
+    };
+    const QList<QRect> focused = boxes();
+    // The border is the cell's last column of pixels; the text ends before the margin the fit leaves there.
+    const QRect cell = view->visualRect(value).translated(view->viewport()->pos());
+    QVERIFY2(focused[1].right() < cell.right() - 2,
+             qPrintable(QString("text to %1, border at %2").arg(focused[1].right()).arg(cell.right())));
+    view->selectionModel()->clear();
+    QCOMPARE(focused, boxes());
 }
 
 QTEST_MAIN(TestResultGrid)

@@ -116,6 +116,8 @@ private slots:
     void tooManyRows();
     void failedLoadIsReportedAndCounted();
     void closedWhileTheErrorIsShown();
+    void errorShowsNamesAsWritten_data();
+    void errorShowsNamesAsWritten();
     void historyOrderAndDoubleClick();
     void showNullValues();
     void nilConnectionIsRefused();
@@ -355,6 +357,33 @@ void TestSqlEditPage::closedWhileTheErrorIsShown() {
     QVERIFY(!FPage);
     QCOMPARE(shown, QStringList{"near \"selec\": syntax error"});
     QVERIFY2(FReported.isEmpty(), qPrintable(FReported.join('\n')));
+}
+
+void TestSqlEditPage::errorShowsNamesAsWritten_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("bold tags")       << "select * from \"<b>x</b>\""                 << "no such table: <b>x</b>";
+    QTest::newRow("entities")        << "select * from \"&lt;b&gt; R&amp;D\""        << "no such table: &lt;b&gt; R&amp;D";
+    QTest::newRow("a tag left open") << "select * from \"<i>\""                      << "no such table: <i>";
+    QTest::newRow("a picture")       << "select * from \"<img src=\"\"picture.png\"\">\"" << "no such table: <img src=\"picture.png\">";
+    // clang-format on
+}
+
+// The message of a statement that fails shows as the database gives it, names that look like markup
+// included.
+void TestSqlEditPage::errorShowsNamesAsWritten() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    MakePage();
+    QStringList shown;
+    ModalRunner::Replace seen([&shown](QDialog& dialog) {
+        if (const auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << (box->textFormat() == Qt::PlainText ? "" : "read as markup: ") + box->text();
+        return int(QMessageBox::Ok);
+    });
+    Run(sql);
+    QCOMPARE(shown, QStringList{message});
 }
 
 // The history lists each text once, newest first; a double click on an entry puts the statement back into

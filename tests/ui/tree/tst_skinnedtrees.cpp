@@ -1,4 +1,5 @@
 #include "platform/Skins.h"
+#include "support/TextPixels.h"
 #include "support/TextRecorder.h"
 #include "support/WidgetPicture.h"
 #include "ui/tree/vtSpTBX.h"
@@ -130,6 +131,8 @@ private slots:
     void columnFit();
     void fitKeepsWiderColumns();
     void fittedColumnShowsTheFocusedText();
+    void focusedTextStandsWhereTheOthersDo_data();
+    void focusedTextStandsWhereTheOthersDo();
 
 private:
     void ShowGrid(QTableView& view, QAbstractItemModel* model);
@@ -424,8 +427,8 @@ void TestSkinnedTrees::fitKeepsWiderColumns() {
     QVERIFY(view.horizontalHeader()->updatesEnabled());
 }
 
-// The focused row of a full-row grid draws its text a few pixels further in than the other rows; in a
-// column fitted to its contents that text must still be drawn whole, not cut with an ellipsis.
+// In a column fitted to its contents the focused row of a full-row grid draws its text whole, not cut with
+// an ellipsis, as the other rows draw theirs.
 void TestSkinnedTrees::fittedColumnShowsTheFocusedText() {
     // Texts whose widths fall on and between whole pixels.
     const QStringList values = {"(BLOB)", "London", "Grüße", "a value that decides the column's width"};
@@ -441,6 +444,46 @@ void TestSkinnedTrees::fittedColumnShowsTheFocusedText() {
             texts << text.Text;
         QCOMPARE(texts, QStringList({value, value}));
     }
+}
+
+void TestSkinnedTrees::focusedTextStandsWhereTheOthersDo_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("grid of full rows") << false;
+    QTest::newRow("tree that selects cells") << true;
+}
+
+// The focused row's texts stand where the row's texts stand when it is not focused, left- and right-aligned
+// alike, so a column fitted to its contents shows them as whole.
+void TestSkinnedTrees::focusedTextStandsWhereTheOthersDo() {
+    QFETCH(bool, tree);
+    GridModel model({"Id", "Name", "Comment"}, {{"12", "val_with_under", "x"}, {"3", "y", "z"}});
+    std::unique_ptr<QAbstractItemView> view;
+    if (tree) {
+        auto* treeView = new QTreeView;
+        treeView->setRootIsDecorated(false);
+        treeView->setSelectionBehavior(QAbstractItemView::SelectItems);
+        view.reset(treeView);
+    } else {
+        view.reset(new QTableView);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    view->setModel(&model);
+    view->resize(360, 160);
+    SkinVirtualTree(view.get());
+    AutoFitColumns(view.get());
+    view->setCurrentIndex(model.index(0, 1));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const auto boxes = [&view, &model] {
+        const QImage picture = ViewportImage(view.get());
+        QList<QRect> found;
+        for (int column = 0; column < model.columnCount({}); ++column)
+            found << CellTextBox(picture, view->visualRect(model.index(0, column)));
+        return found;
+    };
+    const QList<QRect> focused = boxes();
+    view->selectionModel()->clear();
+    QCOMPARE(focused, boxes());
 }
 
 QTEST_MAIN(TestSkinnedTrees)

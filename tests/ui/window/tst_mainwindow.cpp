@@ -154,6 +154,8 @@ private slots:
     void toolTipBreaksBetweenGraphemes();
     void pathBytesThatAreNotUtf8ShowAsInTheTree();
     void captionsShowAsWritten();
+    void markupCaptionsToolTipKeepsItsSpaces_data();
+    void markupCaptionsToolTipKeepsItsSpaces();
     void treeWidthKeptInWindow_data();
     void treeWidthKeptInWindow();
     void narrowWindowSharesItsWidth();
@@ -173,6 +175,7 @@ private slots:
     void unreadableDesktopIsToldOnceAndKept();
     void serverListProblemIsToldOnce_data();
     void serverListProblemIsToldOnce();
+    void boxesShowFileNamesAsWritten();
     void refusedDesktopSaveIsTold();
     void menus();
     void helpItemFollowsHelpFile_data();
@@ -836,6 +839,52 @@ void TestMainWindow::captionsShowAsWritten() {
     QToolTip::hideText();
 }
 
+void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("shown"); // each text the tool tip draws, after the number of its line
+    const QString x77(77, 'x');
+    // clang-format off
+    QTest::newRow("runs of spaces")       << "<b>wide   gaps    between     words</b> and a tail"   << QStringList{"1: <b>wide   gaps    between     words</b> and a tail"};
+    QTest::newRow("leading spaces")       << "    <i>indented</i> and long enough to be cut short" << QStringList{"1:     <i>indented</i> and long enough to be cut short"};
+    QTest::newRow("spaces after a break") << "<i>" + x77 + "    then four spaces"                  << QStringList{"1: <i>" + x77, "2:     then four spaces"};
+    QTest::newRow("an indented line")     << "<i>a first line long enough</i>\n      and more"    << QStringList{"1: <i>a first line long enough</i>", "2:       and more"};
+    QTest::newRow("tabs")                 << "<i>name\twith\t\ttabs</i> and long enough to be cut" << QStringList{"1: <i>name", "1: with", "1: tabs</i> and long enough to be cut"};
+    // clang-format on
+}
+
+// The tool tip of a cut caption that looks like markup shows the caption's spaces as written: runs of them,
+// at the start of a line or not, and its tabs, which stand between texts on one line.
+void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces() {
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+    TPageControl tabs;
+    tabs.addTab(new TPageItem(&tabs), caption);
+    tabs.resize(700, 200);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TPageTabBar* bar = tabs.PageTabBar();
+    QVERIFY(bar->ShownCaption(0) != caption);
+    const QPoint on = bar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
+    QCoreApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    QVERIFY(tip);
+    SaveWidgetPicture(tip, "mainwindow_tool_tip_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    TextRecorder recorder(tip->size());
+    tip->render(&recorder);
+    QToolTip::hideText();
+    QList<qreal> lineTops;
+    QStringList texts;
+    for (const RecordedText& text : recorder.Texts()) {
+        if (!lineTops.contains(text.Box.top())) lineTops << text.Box.top();
+        texts << QString::number(lineTops.size()) + ": " + text.Text;
+    }
+    QCOMPARE(texts, shown);
+}
+
 void TestMainWindow::treeWidthKeptInWindow_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected"); // -1: clamped, whatever the window's width
@@ -1202,6 +1251,39 @@ void TestMainWindow::serverListProblemIsToldOnce() {
     CloseWindow();
     QTest::qWait(10);
     QCOMPARE(FBoxLog.size(), 1);
+}
+
+// The window's plain boxes show their texts as written: a data folder whose name looks like markup is named
+// as it is, both where the server list cannot be read and where the settings cannot be saved; the feedback
+// question is shown as written too.
+void TestMainWindow::boxesShowFileNamesAsWritten() {
+    FProject.reset();
+    const QString config = FConfig->path() + "/<i>R&amp;D &lt;b&gt;<img src=\"picture.png\">";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString folder = config + "/Marquellion/Tamberlouvian/";
+    QVERIFY(QDir().mkpath(folder + "servers.xml"));
+    QStringList shown;
+    ModalRunner::Replace seen([&shown](QDialog& dialog) {
+        if (const auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << dialog.objectName() + (box->textFormat() == Qt::PlainText ? ": " : " read as markup: ") +
+                         box->text();
+        return int(QMessageBox::Ok);
+    });
+    FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(QDir().mkpath(DesktopFile()));
+    CloseWindow();
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(
+        shown[0].startsWith("ServersError: The list of databases \"" + folder + "servers.xml\" could not"),
+        qPrintable(shown[0]));
+    QVERIFY2(shown[1].startsWith("FeedbackQuestion: Do you feel Tamberlouvian"), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith("CloseError: The desktop settings could not be written to \"" + folder +
+                                 "desktop.xml\". "),
+             qPrintable(shown[2]));
 }
 
 // A save the writer refuses (a tree deeper than it writes) is told with the writer's reason; the file stays.
