@@ -4,6 +4,7 @@
 #include "foundation/CellText.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
+#include "ui/dialogs/PlainToolTip.h"
 #include "ui/tree/DataView.h"
 
 #include <QBrush>
@@ -102,8 +103,8 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
             return QBrush(ColorToQColor(font->Color));
         return {};
     case Qt::ToolTipRole:
-        // A root's caption is its database's whole path.
-        if (node->Parent == FRoot.get()) return item.Caption();
+        // A root's caption is its database's whole path, shown as written.
+        if (node->Parent == FRoot.get()) return PlainToolTip(item.Caption());
         return {};
     default:
         return {};

@@ -1,6 +1,7 @@
 #include "ui/window/PageTabs.h"
 
 #include "foundation/CellText.h"
+#include "ui/dialogs/PlainToolTip.h"
 #include "ui/window/cmFrame.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QStyleOptionTab>
 #include <QTextBoundaryFinder>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -180,12 +180,7 @@ bool TPageTabBar::event(QEvent* event) {
         const int index = tabAt(help->pos());
         const QString caption = index >= 0 ? CaptionOf(tabText(index)) : QString();
         if (index >= 0 && tabToolTip(index).isEmpty() && ShownCaption(index) != caption) {
-            QString tip = BrokenIntoLines(caption, ToolTipLineChars);
-            // A tool tip that looks like markup is taken for it: such a caption goes as the text it is, its
-            // runs of spaces, tabs and line breaks kept.
-            if (Qt::mightBeRichText(tip))
-                tip = QStringLiteral("<p style=\"white-space:pre\">") + tip.toHtmlEscaped() +
-                      QStringLiteral("</p>");
+            const QString tip = PlainToolTip(BrokenIntoLines(caption, ToolTipLineChars));
             QToolTip::showText(help->globalPos(), tip, this, tabRect(index));
             return true;
         }

@@ -159,6 +159,8 @@ private slots:
     void addedDatabaseIsScrolledIntoView();
     void focusedNodeShowsTheSelectedLookBehindItsText();
     void longRootCaptionsScrollSideways();
+    void rootToolTipShowsThePathAsWritten_data();
+    void rootToolTipShowsThePathAsWritten();
     void namesOfSeveralLinesShowOnOneLine();
 
 private:
@@ -762,7 +764,15 @@ bool Near(const QColor& a, const QColor& b, int tolerance) {
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The tool tip on show, if any.
+QWidget* VisibleToolTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+    return nullptr;
+}
+
 // The texts the viewport draws, with their boxes.
+
 QList<RecordedText> DrawnTexts(QWidget* viewport) {
     TextRecorder recorder(viewport->size());
     viewport->render(&recorder);
@@ -837,6 +847,39 @@ void TestTreeFrame::longRootCaptionsScrollSideways() {
     QCoreApplication::sendEvent(viewport, &help);
     QTRY_COMPARE(QToolTip::text(), path);
     QToolTip::hideText();
+}
+
+void TestTreeFrame::rootToolTipShowsThePathAsWritten_data() {
+    QTest::addColumn<QString>("folder");
+    // clang-format off
+    QTest::newRow("a bold tag")           << "<b>x";
+    QTest::newRow("an entity")            << "R&amp;D";
+    QTest::newRow("an entity with a tag") << "<i>R&amp;D";
+    QTest::newRow("a picture")            << "<img src=\"red.png\">";
+    QTest::newRow("runs of spaces")       << "<i>a    b";
+    // clang-format on
+}
+
+// A root's tool tip shows its path as the file system names it, though a folder's name looks like markup.
+void TestTreeFrame::rootToolTipShowsThePathAsWritten() {
+    QFETCH(QString, folder);
+    QVERIFY(QDir(FConfig->path()).mkdir(folder));
+    const QString path = MakeDatabase(folder + "/a.db3");
+    Start({path});
+    QTreeView* tree = FFrame->Tree();
+    QWidget* viewport = tree->viewport();
+    const QPoint onRoot = tree->visualRect(Node({path})).center();
+    QHelpEvent help(QEvent::ToolTip, onRoot, viewport->mapToGlobal(onRoot));
+    QCoreApplication::sendEvent(viewport, &help);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = VisibleToolTip()));
+    TextRecorder recorder(tip->size());
+    tip->render(&recorder);
+    QToolTip::hideText();
+    QStringList shown;
+    for (const RecordedText& text : recorder.Texts())
+        shown << text.Text;
+    QCOMPARE(shown.join(QString()), path);
 }
 
 // A name that holds line breaks shows on one line, breaks marked, whether its node has the focus or not:
