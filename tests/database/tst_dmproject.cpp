@@ -600,8 +600,8 @@ void TestProjectData::bytesThatAreNotUtf8AreKept_data() {
         << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/data/Gr\xF6\xDF" "e.db3\" />\r\n</servers>\r\n")
         << QByteArray("server=\"/data/Gr\xF6\xDF" "e.db3\"") << "/data/Gr\\xF6\\xDFe.db3";
     QTest::newRow("servers.xml: comment with a byte in a - pair") << "servers.xml"
-        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1--x-->\r\n</servers>\r\n")
-        << QByteArray("<!--a-\xC1--x-->") << "/d/a.db3";
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1-x -->\r\n</servers>\r\n")
+        << QByteArray("<!--a-\xC1-x-->") << "/d/a.db3";
     QTest::newRow("desktop.xml: Latin-1 value") << "desktop.xml"
         << QByteArray("<Desktop ShowQuest=\"False\" note=\"f\xFCr mich\" />\r\n")
         << QByteArray("note=\"f\xFCr mich\"") << "";
@@ -654,6 +654,7 @@ void TestProjectData::oneActionPublishesOnce_data() {
         QByteArray deep = ReadTestFile(p.DataPath() + "servers.xml") + "<deep>";
         for (int i = 0; i < 1001; ++i)
             deep += "<x>";
+        deep += "</deep>";
         WriteTestFile(p.DataPath() + "servers.xml", deep);
         QVERIFY_THROWS_EXCEPTION(Exception, p.AddDatabase("/d/new.db3"));
     }) << false;
@@ -687,6 +688,7 @@ void TestProjectData::unsavableListIsNamed() {
         "<servers>\r\n<server class=\"SQLite\" server=\"/d/a.db3\"/>\r\n</servers>\r\n<deep>";
     for (int i = 0; i < 1001; ++i)
         content += "<x>";
+    content += "</deep>";
     WriteTestFile(ServersFile(), content);
     Start();
     QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});

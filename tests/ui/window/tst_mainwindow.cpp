@@ -1096,6 +1096,7 @@ void TestMainWindow::serverListProblemIsToldOnce() {
         QByteArray content = "<servers/><deep>";
         for (int i = 0; i < 1001; ++i)
             content += "<x>";
+        content += "</deep>";
         WriteTestFile(file, content);
     }
     FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
@@ -1117,6 +1118,7 @@ void TestMainWindow::refusedDesktopSaveIsTold() {
     QByteArray content = "<Desktop ShowQuest=\"True\">";
     for (int i = 0; i < 1001; ++i)
         content += "<x>";
+    content += "</Desktop>";
     WriteTestFile(file, content);
     FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     StartWindow();
