@@ -18,10 +18,11 @@ class TxmlNode;
 // is saved before the lock is let go: two programs changing the list take turns, and neither writes over
 // the other's change. Elements that are still there (the same path and class) keep their identity, and with
 // it their token and connection, and take what the file holds now; the others go. A file that exists but
-// cannot be read whole (no permission, a folder, text the reader stops in, a file cut short inside a tag,
-// something that is not a server list) is never saved over: Problem() tells why, and every change raises it
-// until the file can be read again. A missing file holds no news: the list keeps what it has. A save
-// replaces the file whole or not at all.
+// cannot be read whole (no permission, a folder, text the reader stops in, a file cut short anywhere before
+// the end of its list, head lines alone, something that is not a server list) is never saved over:
+// Problem() tells why, and every change raises it until the file can be read again. A missing file holds no
+// news: the list keeps what it has. A save replaces the file whole or not at all, and writes the list's
+// element even when the list is empty.
 //
 // For each listed element the list also keeps a token that lives as long as the element is listed, and
 // the connection made for it, so a reload of the tree finds the same connection again.
