@@ -417,7 +417,7 @@ void TestXmlReader::quotesInsideMarkupAreNotATag_data() {
     QTest::newRow("CDATA section in a value") << QByteArray("<s><a>one<![CDATA[a=\"<b>\"]]>two</a></s>") << "s{a=two}";
     QTest::newRow("quote in an instruction") << QByteArray("<s><?pi x=\"1 ?><a v=\"2\"/></s>") << "s{a[v=2]}";
     QTest::newRow("gt and lt in an instruction") << QByteArray("<s><?pi a > b <c d='?><a v=\"2\"/></s>") << "s{a[v=2]}";
-    QTest::newRow("instruction after the root") << QByteArray("<s><a v=\"1\"/></s>\r\n<?pi say \"hi?>\r\n") << "s{a[v=1]}";
+    QTest::newRow("instruction after the root") << QByteArray("<s><a v=\"1\"/></s>\r\n<?pi say x=\"hi?>\r\n") << "s{a[v=1]}";
     QTest::newRow("instruction before the root") << QByteArray("<?xml version=\"1.0\"?>\r\n<?style href=\"a>b\"?>\r\n<s><a/></s>") << "s{a}";
     QTest::newRow("quote and gt in a comment") << QByteArray("<s><!-- a=\"1 > 2' --><a v=\"1\"/></s>") << "s{!--a=\"1 > 2' a[v=1]}";
     QTest::newRow("doctype with a quoted gt") << QByteArray("<!DOCTYPE s SYSTEM \"a>b.dtd\"><s><a v=\"1\"/></s>") << "s{a[v=1]}";
