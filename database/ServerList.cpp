@@ -18,7 +18,7 @@ bool IsServer(const TxmlNode* Node) {
 }
 
 // A document read from a file that should hold a server list but holds something else: text outside any
-// element, or elements of which none is "servers". Declarations and comments alone are an empty list.
+// element, or elements of which none is "servers".
 bool HoldsSomethingElse(const TxmlNode& Document) {
     if (!Document.Value().trimmed().isEmpty()) return true;
     for (int i = 0; i < Document.Count(); ++i)
@@ -126,8 +126,12 @@ QString ServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& By
     parser.LoadFromData(Bytes);
     std::unique_ptr<TxmlNode> document = parser.TakeRoot();
     if (!parser.ReadWhole()) return parser.Incomplete();
-    if (!document->FindNode(ServersName) && HoldsSomethingElse(*document))
-        return QStringLiteral("it holds something other than a list of databases");
+    if (!document->FindNode(ServersName)) {
+        if (HoldsSomethingElse(*document))
+            return QStringLiteral("it holds something other than a list of databases");
+        // The list is always written with its element, so head lines alone are what a cut leaves.
+        if (QString cut = HeadLinesOnly(Bytes, *document); !cut.isEmpty()) return cut;
+    }
     Document = std::move(document);
     return QString();
 }
@@ -248,6 +252,8 @@ TxmlNode* ServerList::Find(const QString& FileName) const {
 
 void ServerList::Save() {
     Change([this]() -> EditResult {
+        // An empty list is written with its element too: head lines alone read as a file cut short.
+        if (!ServersElement()) FDocument->Add(ServersName);
         Write();
         return {};
     });

@@ -22,10 +22,11 @@ class TDBConnectProperties;
 // keep their identity, and with it their token and connection, and take what the file holds now, with the
 // attributes this program set, added or took away in place since then made again over it; the others go,
 // with whatever was changed in them. Entries are added and removed through Add and Remove. A file that exists
-// but cannot be read whole (no permission, a folder, text the reader stops in, a file cut short inside a tag,
-// something that is not a server list) is never saved over: Problem() tells why, and every change raises it
-// until the file can be read again. A missing file holds no news: the list keeps what it has. A save
-// replaces the file whole or not at all.
+// but cannot be read whole (no permission, a folder, text the reader stops in, a file cut short anywhere
+// before the end of its list, head lines alone, something that is not a server list) is never saved over:
+// Problem() tells why, and every change raises it until the file can be read again. A missing file holds no
+// news: the list keeps what it has. A save replaces the file whole or not at all, and writes the list's
+// element even when the list is empty.
 //
 // For each listed element the list also keeps a token that lives as long as the element is listed, and
 // the connection made for it, so a reload of the tree finds the same connection again.

@@ -8,6 +8,7 @@
 #include "foundation/xXML.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -53,6 +54,55 @@ QString FromText(const QByteArray& Bytes) {
     return TextKit::DecodeKeepingBytes(Bytes);
 }
 
+// The first place of Terminator at or after a position of the text, for positions that only grow: an
+// answer serves again until the position passes it, so the text is searched once for each terminator.
+class NextOf {
+public:
+    explicit NextOf(const char* Terminator) : FTerminator(Terminator) {}
+    // -1 when there is none.
+    qsizetype From(const QByteArray& Text, qsizetype Position) {
+        if (!FSearched || (FFound >= 0 && FFound < Position)) {
+            FFound = Text.indexOf(FTerminator, Position);
+            FSearched = true;
+        }
+        return FFound;
+    }
+
+private:
+    const char* FTerminator;
+    qsizetype FFound = -1;
+    bool FSearched = false;
+};
+
+// Where the ">" ending a document type declaration stands, from the text after "<!DOCTYPE": quoted texts
+// and the internal subset in "[...]", with the comments and instructions in it, may hold a ">". -1 when it
+// never ends.
+qsizetype DoctypeEnd(QByteArrayView Text, qsizetype From) {
+    char quote = 0;
+    bool subset = false;
+    for (qsizetype i = From; i >= 0 && i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            subset = true;
+        } else if (c == ']') {
+            subset = false;
+        } else if (c == '>' && !subset) {
+            return i;
+        } else if (subset && Text.sliced(i).startsWith("<!--")) {
+            i = Text.indexOf("-->", i + 4);
+            if (i >= 0) i += 2;
+        } else if (subset && Text.sliced(i).startsWith("<?")) {
+            i = Text.indexOf("?>", i + 2);
+            if (i >= 0) i += 1;
+        }
+    }
+    return -1;
+}
+
 class Tokenizer {
 public:
     explicit Tokenizer(const QByteArray& Data) : FData(Data) {
@@ -68,6 +118,8 @@ public:
     const QString& Encoding() const { return FEncoding; }
     // True when the text ended inside a tag, before its ">".
     bool EndedInTag() const { return FEndedInTag; }
+    // True when the text ended inside a comment, before its "-->".
+    bool EndedInComment() const { return FEndedInComment; }
     // True when nothing but blanks is left of the text.
     bool AtEnd() const {
         if (FEOF) return true;
@@ -87,6 +139,9 @@ private:
     void ReadAttributes(TStrAttrHash* Attr);
     void ReadQuoted();
     QByteArray ReadComment();
+    bool SkipInstruction(TStrAttrHash& Attr);
+    bool SkipDeclaration();
+    void SkipTo(qsizetype End);
 
     const QByteArray& FData;
     qsizetype FPos = 0;
@@ -96,6 +151,10 @@ private:
     QByteArray FWord, FName, FQuoted, FAttrWord, FAttrKey;
     QString FEncoding;
     bool FEndedInTag = false;
+    bool FEndedInComment = false;
+    NextOf FInstructionEnd{"?>"};
+    NextOf FCDataEnd{"]]>"};
+    bool FDoctypeRead = false;
 };
 
 bool Tokenizer::ReadChar() {
@@ -252,7 +311,49 @@ QByteArray Tokenizer::ReadComment() {
         text += '-';
         text += next;
     }
+    FEndedInComment = true;
     return text;
+}
+
+// Goes on after the markup that ends at End (its last byte).
+void Tokenizer::SkipTo(qsizetype End) {
+    FPrevWord.resize(0);
+    FPos = End + 1;
+    ReadChar();
+}
+
+// After "<?" (the "?" current): an instruction runs to the first "?>", whatever it holds. Its attributes are
+// those a tag up to there would have; an "encoding" among them names the text's encoding. False, with
+// nothing read, when no "?>" follows: the instruction then ends as a tag does.
+bool Tokenizer::SkipInstruction(TStrAttrHash& Attr) {
+    const qsizetype end = FInstructionEnd.From(FData, FPos - 1);
+    if (end < 0) return false;
+    const QByteArray text = FData.sliced(FPos, end + 2 - FPos);
+    Tokenizer instruction(text);
+    instruction.ReadAttributes(&Attr);
+    if (Attr.IndexOf(QStringLiteral("encoding")) >= 0) FEncoding = Attr.Get(QStringLiteral("encoding"));
+    Attr.Clear();
+    SkipTo(end + 1);
+    return true;
+}
+
+// After "<!" (the byte after it current): a CDATA section runs to the first "]]>", and the document type to
+// its ">" (see DoctypeEnd), whatever they hold. False, with nothing read, for other declarations and for
+// one that never ends: those end as a tag does.
+bool Tokenizer::SkipDeclaration() {
+    const QByteArrayView rest = QByteArrayView(FData).sliced(FPos - 1);
+    qsizetype end = -1;
+    if (rest.startsWith("[CDATA[")) {
+        end = FCDataEnd.From(FData, FPos + 6);
+        if (end >= 0) end += 2;
+    } else if (rest.startsWith("DOCTYPE") && !FDoctypeRead) {
+        // A document has one; reading each of many would read the text again for each.
+        FDoctypeRead = true;
+        end = DoctypeEnd(FData, FPos + 6);
+    }
+    if (end < 0) return false;
+    SkipTo(end);
+    return true;
 }
 
 TxmlToken Tokenizer::GetToken(TStrAttrHash& Attr) {
@@ -261,7 +362,9 @@ TxmlToken Tokenizer::GetToken(TStrAttrHash& Attr) {
     while (!FEOF && token.TokenType == xtNone) {
         const QByteArray word = ReadWord();
         if (word == "<") {
+            if (FPrevWord == "?" && SkipInstruction(Attr)) continue;
             token.Value = ReadName();
+            if (token.Value == "!" && SkipDeclaration()) continue;
             if (token.Value == "?" || token.Value == "!") {
                 ReadAttributes(&Attr);
                 if (token.Value == "?" && Attr.IndexOf(QStringLiteral("encoding")) >= 0)
@@ -438,16 +541,39 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
     FEncoding = reader.Encoding();
     FStopped = !reader.AtEnd();
     FEndsInTag = reader.EndedInTag();
+    FEndsInComment = reader.EndedInComment();
+    // An element left open to the end (its end tag, or one of an element around it, never came) is what a
+    // cut between two tags leaves: the top-level one of them names it.
+    FOpenElement.reset();
+    if (current != FRoot) {
+        while (current->FParent != FRoot)
+            current = current->FParent;
+        FOpenElement = current->FName;
+    }
 }
 
 QString TxmlParser::Incomplete() const {
     if (FStopped) return QStringLiteral("the reading stopped before the end of the file");
     if (FEndsInTag) return QStringLiteral("the file ends inside a tag, as a file cut short does");
+    if (FEndsInComment) return QStringLiteral("the file ends inside a comment, as a file cut short does");
+    if (FOpenElement)
+        return QStringLiteral("the file ends before the element \"%1\" is closed, as a file cut short does")
+            .arg(*FOpenElement);
     return QString();
 }
 
 void TxmlParser::SaveToFile(const QString& FileName) {
     FRoot->SaveToFile(FileName);
+}
+
+QString HeadLinesOnly(const QByteArray& Text, const TxmlNode& Document) {
+    if (!Document.GetValue().trimmed().isEmpty()) return QString();
+    for (int i = 0; i < Document.Count(); ++i)
+        if (Document.GetNodes(i)->NodeType() != xnComment) return QString();
+    const QByteArray text = TextKit::Utf8WithoutByteOrderMark(Text);
+    if (std::all_of(text.begin(), text.end(), IsWhite)) return QString();
+    return QStringLiteral("the file ends after its head lines, before its first element, as a file cut short "
+                          "does");
 }
 
 QString XmlDecode(const QString& S) {

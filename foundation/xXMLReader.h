@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -26,8 +27,9 @@ public:
     const QString& Encoding() const { return FEncoding; }
     // False when the document may not hold the whole text of the last read: the reading stopped before
     // the end (an empty comment "<!---->" or an end tag without a name ends it; the rest is not read), or
-    // the text ends inside a tag, as a file cut short does (its last element may be made of half a name or
-    // half a value). True before any read.
+    // the text ends as a file cut short does: inside a tag (its last element may be made of half a name or
+    // half a value), inside a comment, or before an element is closed (the elements after the cut are
+    // missing). True before any read.
     bool ReadWhole() const { return Incomplete().isEmpty(); }
     // Why the last read is not whole, in words for the user; empty when it is.
     QString Incomplete() const;
@@ -46,6 +48,8 @@ private:
     QString FEncoding;
     bool FStopped = false;   // the reading stopped before the end of the text
     bool FEndsInTag = false; // the text ends inside a tag
+    bool FEndsInComment = false;
+    std::optional<QString> FOpenElement; // the top-level element left open at the end of the text
 };
 
 // What the writer asks before it writes a name or a comment: does the text it would write read back as the
@@ -60,6 +64,12 @@ bool Attribute(const QString& Form, const QString& Name);
 // "<!--" + Form + "-->" reads back as one comment whose text, trimmed, is Text.
 bool Comment(const QString& Form, const QString& Text);
 } // namespace XmlReadBack
+
+// Why Document, read from Text, is not the whole of a file that is always written with an element after its
+// head lines: Text holds something, but only head lines (a declaration, comments), as a file cut short after
+// them does. The writer writes an empty document as its head lines alone, so only the owner of such a file
+// can take them as cut. Empty when Text is blank or Document holds an element or text.
+QString HeadLinesOnly(const QByteArray& Text, const TxmlNode& Document);
 
 // Entity decoding: &amp; &lt; &gt; &quot; &nbsp; and "&#" numbers up to 255; any other "&" is dropped.
 QString XmlDecode(const QString& S);

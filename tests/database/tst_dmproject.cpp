@@ -62,6 +62,7 @@ private slots:
     void addTwiceKeepsOneAndPublishesOnce();
     void pathsCompareExactly();
     void removeLastLeavesEmptyServers();
+    void savingAnEmptyListWritesItsElement();
     void failedAddTakesElementOut();
     void failedRemovePutsElementBack();
     void failedSaveLeavesOldFile();
@@ -86,6 +87,7 @@ private slots:
 
 private:
     void Start();
+    QByteArray WrittenList();
     QString DataPath() const;
     QString ServersFile() const { return DataPath() + "servers.xml"; }
     QString SchemeFolder() const { return FConfig->path() + "/XML"; }
@@ -117,6 +119,16 @@ void TestProjectData::Start() {
     FProject = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
     FChanges = std::make_shared<Listener>();
     FProject->Bus()->Subscribe(QStringList{"servers.change"}, FChanges);
+}
+
+// A list of 30 databases, as the program writes it.
+QByteArray TestProjectData::WrittenList() {
+    Start();
+    for (int i = 1; i <= 30; ++i)
+        FProject->AddDatabase(FConfig->path() + QStringLiteral("/data/base %1.db3").arg(i));
+    const QByteArray written = ReadTestFile(ServersFile());
+    QFile::remove(ServersFile());
+    return written;
 }
 
 void TestProjectData::startUp() {
@@ -200,6 +212,9 @@ void TestProjectData::unreadableServerList_data() {
     QTest::addColumn<QString>("reason");
     const QString stopped = "the reading stopped before the end of the file";
     const QString other = "it holds something other than a list of databases";
+    const QString inTag = "the file ends inside a tag, as a file cut short does";
+    const QString listOpen =
+        "the file ends before the element \"servers\" is closed, as a file cut short does";
     // clang-format off
     QTest::newRow("a folder")                         << "folder"     << "Is a directory";
     QTest::newRow("no permission")                    << "permission" << "Permission denied";
@@ -207,7 +222,13 @@ void TestProjectData::unreadableServerList_data() {
     QTest::newRow("another document")                 << "other"      << other;
     QTest::newRow("empty comment between entries")    << "comment"    << stopped;
     QTest::newRow("nameless end tag between entries") << "endtag"     << stopped;
-    QTest::newRow("cut inside a value")               << "cut"        << "the file ends inside a tag, as a file cut short does";
+    QTest::newRow("cut inside a value")               << "cut"        << inTag;
+    QTest::newRow("cut after an entry")               << "entry"      << listOpen;
+    QTest::newRow("cut after an entry's line end")    << "line end"   << listOpen;
+    QTest::newRow("cut before the end tag")           << "end tag"    << listOpen;
+    QTest::newRow("cut inside the end tag")           << "in end tag" << inTag;
+    QTest::newRow("cut inside the head comment")      << "head"       << "the file ends inside a comment, as a file cut short does";
+    QTest::newRow("head lines alone")                 << "head lines" << "the file ends after its head lines, before its first element, as a file cut short does";
     // clang-format on
 }
 
@@ -217,9 +238,18 @@ void TestProjectData::unreadableServerList() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(DataPath()));
+    const bool cutOfWritten =
+        QStringList{"entry", "line end", "end tag", "in end tag", "head", "head lines"}.contains(kind);
+    const QByteArray written = cutOfWritten ? WrittenList() : QByteArray();
     const QByteArray content =
-        kind == "text"    ? QByteArray("servers: /home/me/a.db3\n")
-        : kind == "other" ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
+        kind == "entry"        ? written.left(written.indexOf("/>", written.indexOf("base 12")) + 2)
+        : kind == "line end"   ? written.left(written.indexOf("/>", written.indexOf("base 12")) + 4)
+        : kind == "end tag"    ? written.left(written.indexOf("</servers>"))
+        : kind == "in end tag" ? written.left(written.indexOf("</servers>") + 6)
+        : kind == "head"       ? written.left(written.indexOf("by Velmara"))
+        : kind == "head lines" ? written.left(written.indexOf("  <servers>"))
+        : kind == "text"       ? QByteArray("servers: /home/me/a.db3\n")
+        : kind == "other"      ? QByteArray("<settings><server server=\"/x.db3\"/></settings>")
         : kind == "comment"
             ? QByteArray("<servers>\r\n<server class=\"SQLite\" server=\"/x.db3\"/>\r\n<!---->\r\n"
                          "<server class=\"SQLite\" server=\"/y.db3\"/>\r\n</servers>\r\n")
@@ -229,6 +259,7 @@ void TestProjectData::unreadableServerList() {
         : kind == "cut" ? QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/x.db3\" />\r\n"
                                      "  <server class=\"SQLite\" server=\"/home/me/da")
                         : QByteArray("<servers><server class=\"SQLite\" server=\"/x.db3\"/></servers>");
+    QVERIFY(!cutOfWritten || (!content.isEmpty() && content.size() < written.size()));
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(ServersFile()));
     } else {
@@ -263,7 +294,10 @@ void TestProjectData::cleanServerLists_data() {
     QTest::addColumn<int>("servers");
     // clang-format off
     QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("head lines only") << QByteArray("<?xml version=\"1.0\"?>\r\n<!-- created by Velmara XML package -->\r\n") << 0;
+    QTest::newRow("blank file") << QByteArray(" \r\n\t\r\n") << 0;
+    QTest::newRow("whole, blanks after it") << QByteArray("<servers><server class=\"SQLite\" server=\"/a.db3\"/></servers>\r\n  \r\n") << 1;
+    QTest::newRow("quotes in a CDATA section") << QByteArray("<servers><![CDATA[a=\"b]]><server class=\"SQLite\" server=\"/a.db3\"/></servers>") << 1;
+    QTest::newRow("quotes in instructions") << QByteArray("<servers><?pi a=\"b ?><server class=\"SQLite\" server=\"/a.db3\"/></servers><?pi c='>\"?>") << 1;
     QTest::newRow("empty servers") << QByteArray("<servers/>") << 0;
     QTest::newRow("two servers, any case") << QByteArray("<SERVERS><server class=\"sqlite\" server=\"/a.db3\"/><Server class=\"SQLITE\" server=\"/b.db3\"/></SERVERS>") << 2;
     // clang-format on
@@ -277,6 +311,7 @@ void TestProjectData::cleanServerLists() {
     Start();
     QVERIFY(FProject->ServersProblem().isEmpty());
     QCOMPARE(ServerPaths(*FProject).size(), servers);
+    if (servers > 0) QCOMPARE(ServerPaths(*FProject).first(), "/a.db3");
     QVERIFY(FProject->AddDatabase(FConfig->path() + "/c.db3"));
     QCOMPARE(ServerPaths(*FProject).size(), servers + 1);
 }
@@ -336,6 +371,17 @@ void TestProjectData::removeLastLeavesEmptyServers() {
     FProject->RemoveServer(nullptr);
     TxmlNode stranger("server");
     QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FProject->RemoveServer(&stranger));
+}
+
+// The head lines alone are what a cut leaves of a list: an empty list is saved with its element, and reads
+// back as empty.
+void TestProjectData::savingAnEmptyListWritesItsElement() {
+    Start();
+    FProject->SaveServers();
+    QVERIFY(ReadTestFile(ServersFile()).contains("<servers />"));
+    Start();
+    QCOMPARE(FProject->ServersProblem(), QString());
+    QVERIFY(FProject->AddDatabase("/d/a.db3"));
 }
 
 // A save that fails leaves memory as it was before the call: the element is not kept unpublished, so the
@@ -602,8 +648,8 @@ void TestProjectData::bytesThatAreNotUtf8AreKept_data() {
         << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/data/Gr\xF6\xDF" "e.db3\" />\r\n</servers>\r\n")
         << QByteArray("server=\"/data/Gr\xF6\xDF" "e.db3\"") << "/data/Gr\\xF6\\xDFe.db3";
     QTest::newRow("servers.xml: comment with a byte in a - pair") << "servers.xml"
-        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1--x-->\r\n</servers>\r\n")
-        << QByteArray("<!--a-\xC1--x-->") << "/d/a.db3";
+        << QByteArray("<servers>\r\n  <server class=\"SQLite\" server=\"/d/a.db3\" />\r\n  <!--a-\xC1-x -->\r\n</servers>\r\n")
+        << QByteArray("<!--a-\xC1-x-->") << "/d/a.db3";
     QTest::newRow("desktop.xml: Latin-1 value") << "desktop.xml"
         << QByteArray("<Desktop ShowQuest=\"False\" note=\"f\xFCr mich\" />\r\n")
         << QByteArray("note=\"f\xFCr mich\"") << "";
@@ -656,6 +702,7 @@ void TestProjectData::oneActionPublishesOnce_data() {
         QByteArray deep = ReadTestFile(p.DataPath() + "servers.xml") + "<deep>";
         for (int i = 0; i < 1001; ++i)
             deep += "<x>";
+        deep += "</deep>";
         WriteTestFile(p.DataPath() + "servers.xml", deep);
         QVERIFY_THROWS_EXCEPTION(Exception, p.AddDatabase("/d/new.db3"));
     }) << false;
@@ -794,6 +841,7 @@ void TestProjectData::unsavableListIsNamed() {
         "<servers>\r\n<server class=\"SQLite\" server=\"/d/a.db3\"/>\r\n</servers>\r\n<deep>";
     for (int i = 0; i < 1001; ++i)
         content += "<x>";
+    content += "</deep>";
     WriteTestFile(ServersFile(), content);
     Start();
     QCOMPARE(ServerPaths(*FProject), QStringList{"/d/a.db3"});

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
+#include <vector>
 
 using xmltest::Dump;
 
@@ -29,6 +31,11 @@ private slots:
     void deepNesting();
     void readingStoppedEarly_data();
     void readingStoppedEarly();
+    void cutListIsTold_data();
+    void cutListIsTold();
+    void everyCutWithinTheListIsTold();
+    void quotesInsideMarkupAreNotATag_data();
+    void quotesInsideMarkupAreNotATag();
 };
 
 static std::unique_ptr<TxmlNode> Read(const QByteArray& text) {
@@ -63,6 +70,8 @@ void TestXmlReader::tree_data() {
     QTest::newRow("declaration attributes do not reach the next tag") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><a b=\"1\"/>") << "a[b=1]";
     QTest::newRow("doctype is passed over") << QByteArray("<!DOCTYPE x y><a/>") << "a";
     QTest::newRow("question mark in a tag name passes it over") << QByteArray("<a?b c=\"1\"/><d/>") << "d";
+    QTest::newRow("instruction without its end ends as a tag") << QByteArray("<?pi x><a/>") << "a";
+    QTest::newRow("CDATA section without its end ends as a tag") << QByteArray("<![CDATA[x><a/>") << "a";
     QTest::newRow("comments") << QByteArray("<!-- top --><a><!--in--></a>") << "!--top a{!--in}";
     QTest::newRow("comment ending in a dash runs on") << QByteArray("<!--x---><a/><!--y--><b/>") << "!--x---><a/><!--y b";
     QTest::newRow("empty comment ends the reading") << QByteArray("<a/><!----><b/>") << "a !--";
@@ -270,7 +279,10 @@ void TestXmlReader::readingStoppedEarly_data() {
     QTest::newRow("empty comment between") << QByteArray("<s><a/><!----><b/></s>") << false;
     QTest::newRow("nameless end tag between") << QByteArray("<s><a/></ ><b/></s>") << false;
     QTest::newRow("bare end tag between") << QByteArray("<s><a/></>x") << false;
-    QTest::newRow("cut between elements") << QByteArray("<s>\r\n  <a v=\"1\" />\r\n  ") << true;
+    QTest::newRow("cut between elements") << QByteArray("<s>\r\n  <a v=\"1\" />\r\n  ") << false;
+    QTest::newRow("cut inside a comment") << QByteArray("<a/><!-- a note") << false;
+    QTest::newRow("an end tag closes what it skips") << QByteArray("<s><a><b></s>") << true;
+    QTest::newRow("an end tag that matches nothing closes all") << QByteArray("<s><a></zz>") << true;
     QTest::newRow("cut inside a value") << QByteArray("<s>\r\n  <a v=\"1\" />\r\n  <a v=\"/home/me/da") << false;
     QTest::newRow("cut after a value") << QByteArray("<s><a v=\"1\" w=\"2\"") << false;
     QTest::newRow("cut inside a name") << QByteArray("<s><a v=\"1\"/><serv") << false;
@@ -278,6 +290,9 @@ void TestXmlReader::readingStoppedEarly_data() {
     QTest::newRow("cut inside an end tag") << QByteArray("<s><a v=\"1\"/></s") << false;
     QTest::newRow("cut after a lone \"<\"") << QByteArray("<s><a/><") << false;
     QTest::newRow("cut inside the declaration") << QByteArray("<?xml version=\"1.") << false;
+    QTest::newRow("cut inside an instruction") << QByteArray("<s/><?pi x=\"1\"") << false;
+    QTest::newRow("cut inside a CDATA section") << QByteArray("<s/><![CDATA[x=\"1") << false;
+    QTest::newRow("cut inside a document type") << QByteArray("<!DOCTYPE s [<!ENTITY e \"x") << false;
     // clang-format on
 }
 
@@ -292,6 +307,134 @@ void TestXmlReader::readingStoppedEarly() {
     QCOMPARE(parser.Incomplete().isEmpty(), whole);
     parser.LoadFromData("<a/>");
     QVERIFY(parser.ReadWhole());
+}
+
+// A list of 30 databases as the program writes it, and where each of its entries ends (after its "/>").
+struct WrittenList {
+    QByteArray Text;
+    std::vector<qsizetype> EntryEnds;
+};
+
+static const WrittenList& ListOf30() {
+    static const WrittenList list = [] {
+        TxmlNode document("Root");
+        TxmlNode* servers = document.Add("servers");
+        for (int i = 1; i <= 30; ++i) {
+            TxmlNode* server = servers->Add("server");
+            server->SetAttr("class", "SQLite");
+            server->SetAttr("server", QStringLiteral("/home/me/data/base %1.db3").arg(i));
+        }
+        WrittenList written{document.SaveToData(), {}};
+        for (qsizetype at = written.Text.indexOf("/>"); at >= 0; at = written.Text.indexOf("/>", at + 2))
+            written.EntryEnds.push_back(at + 2);
+        return written;
+    }();
+    return list;
+}
+
+static const QString CutInTag = QStringLiteral("the file ends inside a tag, as a file cut short does");
+static const QString CutInList =
+    QStringLiteral("the file ends before the element \"servers\" is closed, as a file cut short does");
+static const QString CutInComment =
+    QStringLiteral("the file ends inside a comment, as a file cut short does");
+
+void TestXmlReader::cutListIsTold_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason"); // empty: whole
+    const QByteArray& list = ListOf30().Text;
+    QCOMPARE(ListOf30().EntryEnds.size(), size_t(30));
+    const qsizetype comment = list.indexOf("<!--");
+    const qsizetype endTag = list.indexOf("</servers>");
+    QVERIFY(comment > 0 && endTag > 0);
+    auto cut = [&](const char* name, qsizetype at, const QString& reason) {
+        QTest::newRow(name) << list.left(at) << reason;
+    };
+    cut("whole", list.size(), QString());
+    QTest::newRow("whole with blanks after it") << list + "\r\n  \r\n\t" << QString();
+    cut("inside the declaration", comment - 6, CutInTag);
+    // The head lines alone are an empty document, as the writer writes one; a file that the program always
+    // writes with an element in it takes them as cut (the server list does).
+    cut("after the head lines", list.indexOf("  <servers>"), QString());
+    cut("inside the head comment", comment + 12, CutInComment);
+    cut("after the opening of the head comment", comment + 4, CutInComment);
+    cut("before the end of the head comment", list.indexOf("-->") + 2, CutInComment);
+    cut("after the root's start tag", list.indexOf("<servers>") + 9, CutInList);
+    for (int entry = 1; entry <= 30; ++entry) {
+        const qsizetype end = ListOf30().EntryEnds[entry - 1];
+        for (const auto& [where, at] :
+             {std::pair{"after entry %d", end}, std::pair{"after entry %d and its CR", end + 1},
+              std::pair{"after entry %d and its line end", end + 2}})
+            QTest::addRow(where, entry) << list.left(at) << CutInList;
+    }
+    cut("before the root's end tag", endTag, CutInList);
+    cut("after the root's end tag opens", endTag + 2, CutInTag);
+    cut("inside the root's end tag", endTag + 6, CutInTag);
+    cut("before the root's end tag closes", endTag + 9, CutInTag);
+    cut("after the root's end tag", endTag + 10, QString());
+}
+
+// A list cut short, wherever the cut falls, is told: within a tag, within a comment, or between tags while
+// the list's element is still open. The whole list, with or without blanks after it, is whole.
+void TestXmlReader::cutListIsTold() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    TxmlParser parser;
+    parser.LoadFromData(text);
+    QCOMPARE(parser.Incomplete(), reason);
+    QCOMPARE(parser.ReadWhole(), reason.isEmpty());
+    // What was read before the cut is kept as it stood: every complete entry, none made up.
+    const TxmlNode* servers = parser.Root()->FindNode("servers");
+    const qsizetype entries = text.count("/>");
+    QCOMPARE(servers ? servers->Count() : 0, int(entries));
+    for (int i = 0; i < entries; ++i)
+        QCOMPARE(servers->GetNodes(i)->GetAttr("server"),
+                 QStringLiteral("/home/me/data/base %1.db3").arg(i + 1));
+}
+
+// Every cut from the list's start tag up to the end of its end tag is told; the list with its end tag is
+// whole.
+void TestXmlReader::everyCutWithinTheListIsTold() {
+    const QByteArray& list = ListOf30().Text;
+    const qsizetype end = list.indexOf("</servers>") + 10;
+    TxmlParser parser;
+    for (qsizetype at = list.indexOf("<servers>") + 1; at < end; ++at) {
+        parser.LoadFromData(list.left(at));
+        QVERIFY2(!parser.ReadWhole(), list.mid(at - 20, 20).constData());
+    }
+    for (qsizetype at = end; at <= list.size(); ++at) {
+        parser.LoadFromData(list.left(at));
+        QVERIFY(parser.ReadWhole());
+    }
+}
+
+void TestXmlReader::quotesInsideMarkupAreNotATag_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("tree");
+    // clang-format off
+    QTest::newRow("quote in a CDATA section") << QByteArray("<s><![CDATA[a=\"b]]><a v=\"1\"/></s>") << "s{a[v=1]}";
+    QTest::newRow("apostrophe, lt and gt in a CDATA section") << QByteArray("<s>x<![CDATA[it's <b> a='1 c=\"> ]] ]>]]><a v=\"1\">y</a></s>") << "s=x{a[v=1]=y}";
+    QTest::newRow("CDATA section after the root") << QByteArray("<s><a v=\"1\"/></s>\r\n<![CDATA[x=\"]]>\r\n") << "s{a[v=1]}";
+    QTest::newRow("CDATA section in a value") << QByteArray("<s><a>one<![CDATA[a=\"<b>\"]]>two</a></s>") << "s{a=two}";
+    QTest::newRow("quote in an instruction") << QByteArray("<s><?pi x=\"1 ?><a v=\"2\"/></s>") << "s{a[v=2]}";
+    QTest::newRow("gt and lt in an instruction") << QByteArray("<s><?pi a > b <c d='?><a v=\"2\"/></s>") << "s{a[v=2]}";
+    QTest::newRow("instruction after the root") << QByteArray("<s><a v=\"1\"/></s>\r\n<?pi say x=\"hi?>\r\n") << "s{a[v=1]}";
+    QTest::newRow("instruction before the root") << QByteArray("<?xml version=\"1.0\"?>\r\n<?style href=\"a>b\"?>\r\n<s><a/></s>") << "s{a}";
+    QTest::newRow("quote and gt in a comment") << QByteArray("<s><!-- a=\"1 > 2' --><a v=\"1\"/></s>") << "s{!--a=\"1 > 2' a[v=1]}";
+    QTest::newRow("doctype with a quoted gt") << QByteArray("<!DOCTYPE s SYSTEM \"a>b.dtd\"><s><a v=\"1\"/></s>") << "s{a[v=1]}";
+    QTest::newRow("doctype with an internal subset") << QByteArray("<!DOCTYPE s [\r\n<!ENTITY e 'say \"hi\"'>\r\n<!ATTLIST a v CDATA \"x=>\">\r\n<!-- it's -->\r\n<?pi >\"?>\r\n]>\r\n<s><a v=\"1\"/></s>") << "s{a[v=1]}";
+    // clang-format on
+}
+
+// A CDATA section ends at "]]>", an instruction at "?>", a comment at "-->" and a document type at its
+// own ">": quotes, "<" and ">" within them are their text, and the list around them reads whole.
+void TestXmlReader::quotesInsideMarkupAreNotATag() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, tree);
+    TxmlParser parser;
+    parser.LoadFromData(text);
+    QCOMPARE(parser.Incomplete(), QString());
+    QCOMPARE(Dump(parser.Root()), tree);
+    QCOMPARE(parser.Root()->Value(), QString()); // no part of the markup is left as text
 }
 
 QTEST_GUILESS_MAIN(TestXmlReader)

@@ -874,6 +874,9 @@ void TestXMLIni::storeTellsWhetherItReadWhole_data() {
     QTest::newRow("empty comment between")  << QByteArray("<s><a/><!----><b/></s>")    << false;
     QTest::newRow("nameless end tag")       << QByteArray("<s><a/></ ><b/></s>")       << false;
     QTest::newRow("cut inside a value")     << QByteArray("<s><a v=\"1\"/><b v=\"[10,2")  << false;
+    QTest::newRow("cut between elements")   << QByteArray("<s>\r\n  <a v=\"1\" />\r\n")  << false;
+    QTest::newRow("cut inside a comment")   << QByteArray("<s/>\r\n<!-- a no")       << false;
+    QTest::newRow("quote in a CDATA section") << QByteArray("<s><![CDATA[a=\"]]><a/></s>") << true;
     // clang-format on
 }
 

@@ -186,6 +186,7 @@ private:
     // box's object name and text are logged.
     void AnswerBoxes();
     void CloseWindow();
+    QByteArray WrittenDesktop();
     QString DesktopFile() const { return FProject->DataPath() + "desktop.xml"; }
 
     void StartWindow();
@@ -252,6 +253,17 @@ void TestMainWindow::AnswerBoxes() {
 void TestMainWindow::CloseWindow() {
     QVERIFY(FWindow->close());
     QVERIFY(!FWindow->isVisible());
+}
+
+// The desktop file as the program writes it at close; the window is gone afterwards.
+QByteArray TestMainWindow::WrittenDesktop() {
+    StartWindow();
+    CloseWindow();
+    FTables.clear();
+    FServers.reset();
+    FWindow.reset();
+    FBoxLog.clear();
+    return ReadTestFile(DesktopFile());
 }
 
 void TestMainWindow::cleanup() {
@@ -1168,11 +1180,17 @@ void TestMainWindow::failedSaveIsShownAndCloseCompletes() {
 void TestMainWindow::unreadableDesktopIsToldOnceAndKept_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    const QString open = "the file ends before the element \"Desktop\" is closed, as a file cut short does";
     // clang-format off
     QTest::newRow("a folder in its place") << "folder"     << "Is a directory";
     QTest::newRow("no permission")         << "permission" << "Permission denied";
     QTest::newRow("reading stops early")   << "malformed"  << "the reading stopped before the end of the file";
     QTest::newRow("cut short")             << "cut"        << "the file ends inside a tag, as a file cut short does";
+    QTest::newRow("cut after an element")  << "element"    << open;
+    QTest::newRow("cut after an element's line end") << "line end" << open;
+    QTest::newRow("cut before the end tag") << "end tag"   << open;
+    QTest::newRow("cut inside the head comment") << "head"  << "the file ends inside a comment, as a file cut short does";
+    QTest::newRow("head lines alone")      << "head lines" << "the file ends after its head lines, before its first element, as a file cut short does";
     // clang-format on
 }
 
@@ -1182,11 +1200,22 @@ void TestMainWindow::unreadableDesktopIsToldOnceAndKept() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     if (kind == "permission" && RunningAsRoot()) QSKIP("root reads every file");
-    FProject.reset();
     const QString file = FConfig->path() + "/Marquellion/Tamberlouvian/desktop.xml";
+    const bool cutOfWritten =
+        QStringList{"element", "line end", "end tag", "head", "head lines"}.contains(kind);
+    const QByteArray written = cutOfWritten ? WrittenDesktop() : QByteArray();
+    const qsizetype element = written.indexOf("/>") + 2;
+    FProject.reset();
     const QByteArray content =
-        kind == "cut" ? "<Desktop ShowQuest=\"True\">\r\n  <mainwindow tree=\"18"
-                      : "<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n";
+        kind == "element"      ? written.left(element)
+        : kind == "line end"   ? written.left(element + 2)
+        : kind == "end tag"    ? written.left(written.indexOf("</Desktop>"))
+        : kind == "head"       ? written.left(written.indexOf("by Velmara"))
+        : kind == "head lines" ? written.left(written.indexOf("  <Desktop"))
+        : kind == "cut"
+            ? QByteArray("<Desktop ShowQuest=\"True\">\r\n  <mainwindow tree=\"18")
+            : QByteArray("<Desktop ShowQuest=\"True\"/>\r\n<!---->\r\n<mainwindow tree=\"180\"/>\r\n");
+    QVERIFY(!cutOfWritten || (!content.isEmpty() && content.size() < written.size()));
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(file));
     } else {
@@ -1239,6 +1268,7 @@ void TestMainWindow::serverListProblemIsToldOnce() {
         QByteArray content = "<servers/><deep>";
         for (int i = 0; i < 1001; ++i)
             content += "<x>";
+        content += "</deep>";
         WriteTestFile(file, content);
     }
     FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
@@ -1293,6 +1323,7 @@ void TestMainWindow::refusedDesktopSaveIsTold() {
     QByteArray content = "<Desktop ShowQuest=\"True\">";
     for (int i = 0; i < 1001; ++i)
         content += "<x>";
+    content += "</Desktop>";
     WriteTestFile(file, content);
     FProject = TProjectData::Create<TSQLiteProjectData>(ShippedSchemeFolder());
     StartWindow();
