@@ -10,6 +10,7 @@
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
+#include "support/ToolTips.h"
 #include "support/ViewInput.h"
 #include "ui/tree/DBTreeModel.h"
 #include "ui/tree/DataView.h"
@@ -764,13 +765,6 @@ bool Near(const QColor& a, const QColor& b, int tolerance) {
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-// The tool tip on show, if any.
-QWidget* VisibleToolTip() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
-    return nullptr;
-}
-
 // The texts the viewport draws, with their boxes.
 
 QList<RecordedText> DrawnTexts(QWidget* viewport) {
@@ -842,10 +836,8 @@ void TestTreeFrame::longRootCaptionsScrollSideways() {
     QVERIFY(texts[0].Box.left() < 0);
 
     QCOMPARE(root.data(Qt::ToolTipRole).toString(), path);
-    const QPoint onRoot = tree->visualRect(root).center();
-    QHelpEvent help(QEvent::ToolTip, onRoot, viewport->mapToGlobal(onRoot));
-    QCoreApplication::sendEvent(viewport, &help);
-    QTRY_COMPARE(QToolTip::text(), path);
+    QVERIFY(ShowToolTip(viewport, tree->visualRect(root).center()));
+    QCOMPARE(QToolTip::text(), path);
     QToolTip::hideText();
 }
 
@@ -868,11 +860,8 @@ void TestTreeFrame::rootToolTipShowsThePathAsWritten() {
     Start({path});
     QTreeView* tree = FFrame->Tree();
     QWidget* viewport = tree->viewport();
-    const QPoint onRoot = tree->visualRect(Node({path})).center();
-    QHelpEvent help(QEvent::ToolTip, onRoot, viewport->mapToGlobal(onRoot));
-    QCoreApplication::sendEvent(viewport, &help);
-    QWidget* tip = nullptr;
-    QTRY_VERIFY((tip = VisibleToolTip()));
+    QWidget* tip = ShowToolTip(viewport, tree->visualRect(Node({path})).center());
+    QVERIFY(tip);
     TextRecorder recorder(tip->size());
     tip->render(&recorder);
     QToolTip::hideText();

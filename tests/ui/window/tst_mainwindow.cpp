@@ -15,6 +15,7 @@
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
 #include "support/TextRecorder.h"
+#include "support/ToolTips.h"
 #include "support/WidgetPicture.h"
 #include "ui/files/frFiles.h"
 #include "ui/query/frSQLEdit.h"
@@ -728,10 +729,7 @@ void TestMainWindow::toolTipBreaksBetweenGraphemes() {
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     TPageTabBar* bar = tabs.PageTabBar();
     QVERIFY(bar->ShownCaption(0) != caption);
-    const QPoint on = bar->tabRect(0).center();
-    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
-    QCoreApplication::sendEvent(bar, &help);
-    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QVERIFY(ShowToolTip(bar, bar->tabRect(0).center()));
     const QStringList tip = QToolTip::text().split('\n');
     QToolTip::hideText();
 
@@ -876,13 +874,7 @@ void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces() {
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     TPageTabBar* bar = tabs.PageTabBar();
     QVERIFY(bar->ShownCaption(0) != caption);
-    const QPoint on = bar->tabRect(0).center();
-    QHelpEvent help(QEvent::ToolTip, on, bar->mapToGlobal(on));
-    QCoreApplication::sendEvent(bar, &help);
-    QTRY_VERIFY(!QToolTip::text().isEmpty());
-    QWidget* tip = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    QWidget* tip = ShowToolTip(bar, bar->tabRect(0).center());
     QVERIFY(tip);
     SaveWidgetPicture(tip, "mainwindow_tool_tip_" + QString(QTest::currentDataTag()).replace(' ', '_'));
     TextRecorder recorder(tip->size());
