@@ -126,12 +126,10 @@ QString ServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& By
     parser.LoadFromData(Bytes);
     std::unique_ptr<TxmlNode> document = parser.TakeRoot();
     if (!parser.ReadWhole()) return parser.Incomplete();
-    if (!document->FindNode(ServersName)) {
-        if (HoldsSomethingElse(*document))
-            return QStringLiteral("it holds something other than a list of databases");
-        // The list is always written with its element, so head lines alone are what a cut leaves.
-        if (QString cut = HeadLinesOnly(Bytes, *document); !cut.isEmpty()) return cut;
-    }
+    // The list is always written with its element, so head lines alone are what a cut leaves.
+    if (!parser.HeadLinesOnly().isEmpty()) return parser.HeadLinesOnly();
+    if (!document->FindNode(ServersName) && HoldsSomethingElse(*document))
+        return QStringLiteral("it holds something other than a list of databases");
     Document = std::move(document);
     return QString();
 }

@@ -4,7 +4,6 @@
 #include "foundation/Exceptions.h"
 #include "foundation/MessageBus.h"
 #include "foundation/ProductName.h"
-#include "foundation/XMLImpl.h"
 #include "foundation/XMLIni.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
@@ -80,11 +79,8 @@ void TProjectData::ReadDesktop() {
     QString problem;
     try {
         auto ini = std::make_shared<TXMLIni>(fileName);
-        problem = ini->Incomplete();
         // The window always writes its element, so head lines alone are what a cut leaves.
-        QByteArray bytes;
-        if (problem.isEmpty() && ReadRegularFile(fileName, bytes, problem) == TReadFileResult::Read)
-            problem = HeadLinesOnly(bytes, *GetTxmlNode(ini->GetRoot()));
+        problem = ini->ReadWhole() ? ini->HeadLinesOnly() : ini->Incomplete();
         FDesktopIni = std::move(ini);
     } catch (const Exception&) {
         // The store reports every failure in the same general words; the system tells the reason.

@@ -49,12 +49,6 @@ void SetHandler(Handler handler) {
     current = std::move(handler);
 }
 
-Replace::Replace(Handler handler) : FPrevious(std::move(current)) {
-    current = std::move(handler);
-}
-
-Replace::~Replace() {
-    current = std::move(FPrevious);
-}
+Replace::Replace(Handler handler) : ScopedReplacement(current, std::move(handler)) {}
 
 } // namespace AppErrors

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ScopedReplacement.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -27,15 +29,9 @@ bool Guard(const std::function<void()>& Action);
 void SetHandler(Handler handler);
 
 // While alive, the given handler takes the reports.
-class Replace {
+class Replace : public ScopedReplacement<Handler> {
 public:
     explicit Replace(Handler handler);
-    ~Replace();
-    Replace(const Replace&) = delete;
-    Replace& operator=(const Replace&) = delete;
-
-private:
-    Handler FPrevious;
 };
 
 } // namespace AppErrors

@@ -11,12 +11,6 @@ bool Open(const QUrl& url) {
     return replacement ? replacement(url) : QDesktopServices::openUrl(url);
 }
 
-Replace::Replace(Handler handler) : FPrevious(std::move(replacement)) {
-    replacement = std::move(handler);
-}
-
-Replace::~Replace() {
-    replacement = std::move(FPrevious);
-}
+Replace::Replace(Handler handler) : ScopedReplacement(replacement, std::move(handler)) {}
 
 } // namespace UrlOpener

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ScopedReplacement.h"
+
 #include <QUrl>
 #include <functional>
 
@@ -13,15 +15,9 @@ using Handler = std::function<bool(const QUrl&)>;
 bool Open(const QUrl& url);
 
 // While alive, Open() calls the given handler instead of the desktop.
-class Replace {
+class Replace : public ScopedReplacement<Handler> {
 public:
     explicit Replace(Handler handler);
-    ~Replace();
-    Replace(const Replace&) = delete;
-    Replace& operator=(const Replace&) = delete;
-
-private:
-    Handler FPrevious;
 };
 
 } // namespace UrlOpener

@@ -63,6 +63,7 @@ TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream), FOverStream(true) {
         TxmlParser parser(document.get());
         parser.LoadFromStream(*Stream);
         FIncomplete = parser.Incomplete();
+        FHeadLinesOnly = parser.HeadLinesOnly();
         replaceDocument(std::move(document));
     });
 }
@@ -211,6 +212,7 @@ void TXMLIni::SetFileName(const QString& Value) {
         parser.LoadFromFile(Value);
         std::shared_ptr<TxmlNode> document = parser.TakeRoot();
         FIncomplete = parser.Incomplete();
+        FHeadLinesOnly = parser.HeadLinesOnly();
         FStream = nullptr;
         FOverStream = false;
         FFileName = Value;

@@ -41,6 +41,8 @@ public:
     // TxmlParser::ReadWhole); Incomplete() says why.
     bool ReadWhole() const { return FIncomplete.isEmpty(); }
     const QString& Incomplete() const { return FIncomplete; }
+    // See TxmlParser::HeadLinesOnly, for the store's file or stream.
+    const QString& HeadLinesOnly() const { return FHeadLinesOnly; }
     void SetKeyNode(const std::shared_ptr<IXMLNode>& Value) override;
     std::shared_ptr<IXMLNode> GetKeyNode() override;
     std::shared_ptr<IXMLNode> GetCurrent() override;
@@ -102,7 +104,8 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
-    QString FIncomplete; // why the document may not hold the whole text read
+    QString FIncomplete;    // why the document may not hold the whole text read
+    QString FHeadLinesOnly; // why the text read may be the head lines of a cut file
     QString FFlushError;
     // The stream the document was read from; a stream freed by its owner is noticed, not written to.
     QPointer<QIODevice> FStream;

@@ -184,13 +184,7 @@ QMargins Of(const QWidget* Window) {
     return handle ? handle->frameMargins() : QMargins();
 }
 
-Replace::Replace(Source source) : FPrevious(std::move(frameSource)) {
-    frameSource = std::move(source);
-}
-
-Replace::~Replace() {
-    frameSource = std::move(FPrevious);
-}
+Replace::Replace(Source source) : ScopedReplacement(frameSource, std::move(source)) {}
 
 } // namespace WindowFrame
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ScopedReplacement.h"
 #include "foundation/XMLIniIntf.h"
 
 #include <QMargins>
@@ -42,15 +43,9 @@ QMargins Of(const QWidget* Window);
 
 // While alive, Of() calls the given source instead of the window system; a test stands in for a window
 // manager with it.
-class Replace {
+class Replace : public ScopedReplacement<Source> {
 public:
     explicit Replace(Source source);
-    ~Replace();
-    Replace(const Replace&) = delete;
-    Replace& operator=(const Replace&) = delete;
-
-private:
-    Source FPrevious;
 };
 
 } // namespace WindowFrame

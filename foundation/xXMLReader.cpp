@@ -550,6 +550,11 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
             current = current->FParent;
         FOpenElement = current->FName;
     }
+    // Text that holds something, of which the document kept only head lines (a declaration, comments).
+    FHeadLinesOnly = FRoot->GetValue().trimmed().isEmpty() &&
+                     std::all_of(FRoot->FNodes.begin(), FRoot->FNodes.end(),
+                                 [](const auto& node) { return node->FNodeType == xnComment; }) &&
+                     !std::all_of(text.begin(), text.end(), IsWhite);
 }
 
 QString TxmlParser::Incomplete() const {
@@ -566,12 +571,8 @@ void TxmlParser::SaveToFile(const QString& FileName) {
     FRoot->SaveToFile(FileName);
 }
 
-QString HeadLinesOnly(const QByteArray& Text, const TxmlNode& Document) {
-    if (!Document.GetValue().trimmed().isEmpty()) return QString();
-    for (int i = 0; i < Document.Count(); ++i)
-        if (Document.GetNodes(i)->NodeType() != xnComment) return QString();
-    const QByteArray text = TextKit::Utf8WithoutByteOrderMark(Text);
-    if (std::all_of(text.begin(), text.end(), IsWhite)) return QString();
+QString TxmlParser::HeadLinesOnly() const {
+    if (!FHeadLinesOnly) return QString();
     return QStringLiteral("the file ends after its head lines, before its first element, as a file cut short "
                           "does");
 }

@@ -33,6 +33,11 @@ public:
     bool ReadWhole() const { return Incomplete().isEmpty(); }
     // Why the last read is not whole, in words for the user; empty when it is.
     QString Incomplete() const;
+    // Why the last read is not the whole of a file that is always written with an element after its head
+    // lines: the text held something, but only head lines (a declaration, comments), as a file cut short
+    // after them does. The writer writes an empty document as its head lines alone, so only the owner of such
+    // a file can take them as cut. Empty when the text was blank or the document holds an element or text.
+    QString HeadLinesOnly() const;
 
     // Reads an existing file (a missing one changes nothing); a file that cannot be read raises
     // ExmlFileError.
@@ -50,6 +55,7 @@ private:
     bool FEndsInTag = false; // the text ends inside a tag
     bool FEndsInComment = false;
     std::optional<QString> FOpenElement; // the top-level element left open at the end of the text
+    bool FHeadLinesOnly = false;          // the text held only head lines
 };
 
 // What the writer asks before it writes a name or a comment: does the text it would write read back as the
@@ -64,12 +70,6 @@ bool Attribute(const QString& Form, const QString& Name);
 // "<!--" + Form + "-->" reads back as one comment whose text, trimmed, is Text.
 bool Comment(const QString& Form, const QString& Text);
 } // namespace XmlReadBack
-
-// Why Document, read from Text, is not the whole of a file that is always written with an element after its
-// head lines: Text holds something, but only head lines (a declaration, comments), as a file cut short after
-// them does. The writer writes an empty document as its head lines alone, so only the owner of such a file
-// can take them as cut. Empty when Text is blank or Document holds an element or text.
-QString HeadLinesOnly(const QByteArray& Text, const TxmlNode& Document);
 
 // Entity decoding: &amp; &lt; &gt; &quot; &nbsp; and "&#" numbers up to 255; any other "&" is dropped.
 QString XmlDecode(const QString& S);

@@ -11,12 +11,6 @@ int Exec(QDialog& dialog) {
     return replacement ? replacement(dialog) : dialog.exec();
 }
 
-Replace::Replace(Handler handler) : FPrevious(std::move(replacement)) {
-    replacement = std::move(handler);
-}
-
-Replace::~Replace() {
-    replacement = std::move(FPrevious);
-}
+Replace::Replace(Handler handler) : ScopedReplacement(replacement, std::move(handler)) {}
 
 } // namespace ModalRunner

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ScopedReplacement.h"
+
 #include <functional>
 
 class QDialog;
@@ -15,15 +17,9 @@ using Handler = std::function<int(QDialog& dialog)>;
 int Exec(QDialog& dialog);
 
 // While alive, Exec calls the given handler instead of running the dialog.
-class Replace {
+class Replace : public ScopedReplacement<Handler> {
 public:
     explicit Replace(Handler handler);
-    ~Replace();
-    Replace(const Replace&) = delete;
-    Replace& operator=(const Replace&) = delete;
-
-private:
-    Handler FPrevious;
 };
 
 } // namespace ModalRunner

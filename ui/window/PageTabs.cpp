@@ -25,13 +25,7 @@ int Next() {
     return ((hue % 360) + 360) % 360;
 }
 
-Replace::Replace(Source source) : FPrevious(std::move(current)) {
-    current = std::move(source);
-}
-
-Replace::~Replace() {
-    current = std::move(FPrevious);
-}
+Replace::Replace(Source source) : ScopedReplacement(current, std::move(source)) {}
 
 } // namespace TabHues
 

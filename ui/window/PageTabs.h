@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ScopedReplacement.h"
 #include "foundation/xUtils.h"
 
 #include <QPointer>
@@ -25,15 +26,9 @@ using Source = std::function<int()>;
 int Next();
 
 // While alive, Next() calls the given source.
-class Replace {
+class Replace : public ScopedReplacement<Source> {
 public:
     explicit Replace(Source source);
-    ~Replace();
-    Replace(const Replace&) = delete;
-    Replace& operator=(const Replace&) = delete;
-
-private:
-    Source FPrevious;
 };
 
 } // namespace TabHues
