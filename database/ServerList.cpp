@@ -46,6 +46,14 @@ QString Identity(const TStrAttrHash& Attributes) {
            Attributes.Get(QStringLiteral("class")).toCaseFolded();
 }
 
+// Whether two elements hold the same attributes, names and values as written, in the same order.
+bool SameAttributes(const TStrAttrHash& A, const TStrAttrHash& B) {
+    if (A.Count() != B.Count()) return false;
+    for (int i = 0; i < A.Count(); ++i)
+        if (A.GetItem(i).Name != B.GetItem(i).Name || A.GetItem(i).Value != B.GetItem(i).Value) return false;
+    return true;
+}
+
 // What was changed in an element's attributes from Before to After: the values set or added, and the
 // names taken away.
 struct AttributeEdits {
@@ -125,9 +133,8 @@ QString ServerList::ReadFile(std::unique_ptr<TxmlNode>& Document, QByteArray& By
     TxmlParser parser;
     parser.LoadFromData(Bytes);
     std::unique_ptr<TxmlNode> document = parser.TakeRoot();
-    if (!parser.ReadWhole()) return parser.Incomplete();
     // The list is always written with its element, so head lines alone are what a cut leaves.
-    if (!parser.HeadLinesOnly().isEmpty()) return parser.HeadLinesOnly();
+    if (parser.Verdict().Kind != TxmlReadVerdict::Whole) return parser.Verdict().Why;
     if (!document->FindNode(ServersName) && HoldsSomethingElse(*document))
         return QStringLiteral("it holds something other than a list of databases");
     Document = std::move(document);
@@ -177,44 +184,79 @@ bool ServerList::Refresh() {
 
 void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
     // The listed elements of the old document, free to be taken over by one of the same database, each
-    // with its identity as the file last held it.
-    std::vector<std::pair<std::unique_ptr<TxmlNode>, QString>> pool;
+    // with its attributes and its identity as the file last held it.
+    struct Old {
+        std::unique_ptr<TxmlNode> Node;
+        TStrAttrHash Read;
+        QString Key;
+    };
+    std::vector<Old> pool;
     std::unique_ptr<TxmlNode> oldServers;
     if (TxmlNode* servers = ServersElement()) {
         oldServers = servers->Detach();
         while (oldServers->Count() > 0) {
-            std::unique_ptr<TxmlNode> old = oldServers->GetNodes(0)->Detach();
-            const QString key = IsServer(old.get()) ? Identity(AsRead(old.get())) : QString();
-            pool.emplace_back(std::move(old), key);
+            Old old{oldServers->GetNodes(0)->Detach(), {}, {}};
+            if (IsServer(old.Node.get())) {
+                old.Read = AsRead(old.Node.get());
+                old.Key = Identity(old.Read);
+            }
+            pool.push_back(std::move(old));
         }
     }
+    // Each fresh element takes over the old one that the file held just so, failing that the first one left
+    // of the same database: a database listed twice by hand keeps each copy's element, and this program's
+    // changes to it, on that copy, however the file reorders the copies or drops one.
+    struct Incoming {
+        int At; // among the fresh list's children
+        TxmlNode* Node;
+        TStrAttrHash Read;
+        QString Key;
+        Old* Match = nullptr;
+    };
+    std::vector<Incoming> incoming;
     TxmlNode* freshServers = Fresh->FindNode(ServersName);
     for (int i = 0; freshServers && i < freshServers->Count(); ++i) {
         TxmlNode* node = freshServers->GetNodes(i);
         if (!IsServer(node)) continue;
-        const TStrAttrHash read = AttributesOf(node);
-        const QString key = Identity(read);
-        for (auto& [old, oldKey] : pool) {
-            if (!old || !IsServer(old.get()) || oldKey != key) continue;
+        TStrAttrHash read = AttributesOf(node);
+        QString key = Identity(read);
+        incoming.push_back({i, node, std::move(read), std::move(key)});
+    }
+    std::vector<bool> taken(pool.size(), false);
+    const auto match = [&](bool asRead) {
+        for (Incoming& element : incoming) {
+            for (size_t k = 0; !element.Match && k < pool.size(); ++k) {
+                if (taken[k] || !IsServer(pool[k].Node.get()) || pool[k].Key != element.Key) continue;
+                if (asRead && !SameAttributes(pool[k].Read, element.Read)) continue;
+                element.Match = &pool[k];
+                taken[k] = true;
+            }
+        }
+    };
+    match(true);
+    match(false);
+    for (Incoming& element : incoming) {
+        TxmlNode* kept = element.Node;
+        if (Old* old = element.Match) {
             // The old element stays, with its token and connection. It takes what the file holds now, and
             // what this program changed in it since it last read the file is made again over that.
-            const AttributeEdits mine = EditsBetween(AsRead(old.get()), AttributesOf(old.get()));
-            old->Assign(node);
-            ApplyEdits(old.get(), mine);
-            freshServers->Add(std::move(old));
-            freshServers->Move(freshServers->Count() - 1, i);
-            freshServers->Delete(i + 1);
-            break;
+            const AttributeEdits mine = EditsBetween(old->Read, AttributesOf(old->Node.get()));
+            kept = old->Node.get();
+            kept->Assign(element.Node);
+            ApplyEdits(kept, mine);
+            freshServers->Add(std::move(old->Node));
+            freshServers->Move(freshServers->Count() - 1, element.At);
+            freshServers->Delete(element.At + 1);
         }
-        FEntries[freshServers->GetNodes(i)].AsRead = read;
+        FEntries[kept].AsRead = std::move(element.Read);
     }
     // The document's root stays; its top-level elements become the fresh ones.
     FDocument->Clear();
     while (Fresh->Count() > 0)
         FDocument->Add(Fresh->GetNodes(0)->Detach());
     // What was not taken over goes, and with it its token, connection and edits.
-    for (const auto& [old, oldKey] : pool)
-        if (old) FEntries.erase(old.get());
+    for (const Old& old : pool)
+        if (old.Node) FEntries.erase(old.Node.get());
     pool.clear();
     oldServers = nullptr;
 }

@@ -18,15 +18,16 @@ class TDBConnectProperties;
 // The file may be changed by another running copy of the program or by hand while this one runs, so every
 // change takes the file's lock (FileLock), reads the file again, is applied to what the file holds then and
 // is saved before the lock is let go: two programs changing the list take turns, and neither writes over
-// the other's change. Elements that are still there (the same path and class as the file last held them)
-// keep their identity, and with it their token and connection, and take what the file holds now, with the
-// attributes this program set, added or took away in place since then made again over it; the others go,
-// with whatever was changed in them. Entries are added and removed through Add and Remove. A file that exists
-// but cannot be read whole (no permission, a folder, text the reader stops in, a file cut short anywhere
-// before the end of its list, head lines alone, something that is not a server list) is never saved over:
-// Problem() tells why, and every change raises it until the file can be read again. A missing file holds no
-// news: the list keeps what it has. A save replaces the file whole or not at all, and writes the list's
-// element even when the list is empty.
+// the other's change. Elements that are still there keep their identity, and with it their token and
+// connection, and take what the file holds now, with the attributes this program set, added or took away in
+// place since then made again over it; the others go, with whatever was changed in them. An element is
+// still there when the file holds one with all its attributes as the file last held them, or else one of
+// the same path and class, so each copy of a database listed twice by hand stays itself. Entries are added
+// and removed through Add and Remove. A file that exists but cannot be read whole (no permission, a folder,
+// text the reader stops in, a file cut short anywhere before the end of its list, head lines alone,
+// something that is not a server list) is never saved over: Problem() tells why, and every change raises it
+// until the file can be read again. A missing file holds no news: the list keeps what it has. A save
+// replaces the file whole or not at all, and writes the list's element even when the list is empty.
 //
 // For each listed element the list also keeps a token that lives as long as the element is listed, and
 // the connection made for it, so a reload of the tree finds the same connection again.
@@ -95,8 +96,8 @@ private:
     // Reads the file again before a change and takes in what changed there (true then); raises when it
     // cannot be read.
     bool Refresh();
-    // Takes the fresh document in, keeping every listed element of the same database in both, with the
-    // attributes this program changed in it since the file last held it.
+    // Takes the fresh document in, keeping every listed element that is still there, with the attributes
+    // this program changed in it since the file last held it.
     void Adopt(std::unique_ptr<TxmlNode> Fresh);
     // A listed element's attributes as the file last held them (its present ones if the file never did).
     TStrAttrHash AsRead(const TxmlNode* Server) const;

@@ -80,7 +80,7 @@ void TProjectData::ReadDesktop() {
     try {
         auto ini = std::make_shared<TXMLIni>(fileName);
         // The window always writes its element, so head lines alone are what a cut leaves.
-        problem = ini->ReadWhole() ? ini->HeadLinesOnly() : ini->Incomplete();
+        if (ini->Verdict().Kind != TxmlReadVerdict::Whole) problem = ini->Verdict().Why;
         FDesktopIni = std::move(ini);
     } catch (const Exception&) {
         // The store reports every failure in the same general words; the system tells the reason.

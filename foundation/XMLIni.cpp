@@ -62,8 +62,7 @@ TXMLIni::TXMLIni(QIODevice* Stream) : FStream(Stream), FOverStream(true) {
         auto document = std::make_shared<TxmlNode>(QStringLiteral("Root"));
         TxmlParser parser(document.get());
         parser.LoadFromStream(*Stream);
-        FIncomplete = parser.Incomplete();
-        FHeadLinesOnly = parser.HeadLinesOnly();
+        FVerdict = parser.Verdict();
         replaceDocument(std::move(document));
     });
 }
@@ -211,8 +210,7 @@ void TXMLIni::SetFileName(const QString& Value) {
         TxmlParser parser;
         parser.LoadFromFile(Value);
         std::shared_ptr<TxmlNode> document = parser.TakeRoot();
-        FIncomplete = parser.Incomplete();
-        FHeadLinesOnly = parser.HeadLinesOnly();
+        FVerdict = parser.Verdict();
         FStream = nullptr;
         FOverStream = false;
         FFileName = Value;

@@ -37,12 +37,8 @@ public:
     void SetFileName(const QString& Value) override;
     QString GetFileName() const override { return FFileName; }
     bool GetReadOnly() const override { return FReadOnly; }
-    // False when the document may not hold the whole text of the store's file or stream (see
-    // TxmlParser::ReadWhole); Incomplete() says why.
-    bool ReadWhole() const { return FIncomplete.isEmpty(); }
-    const QString& Incomplete() const { return FIncomplete; }
-    // See TxmlParser::HeadLinesOnly, for the store's file or stream.
-    const QString& HeadLinesOnly() const { return FHeadLinesOnly; }
+    // What the reader made of the store's file or stream (see TxmlParser::Verdict).
+    const TxmlReadVerdict& Verdict() const { return FVerdict; }
     void SetKeyNode(const std::shared_ptr<IXMLNode>& Value) override;
     std::shared_ptr<IXMLNode> GetKeyNode() override;
     std::shared_ptr<IXMLNode> GetCurrent() override;
@@ -104,8 +100,7 @@ private:
     QString FFileName;
     TxmlNodeRef FNode; // the open key
     bool FReadOnly = false;
-    QString FIncomplete;    // why the document may not hold the whole text read
-    QString FHeadLinesOnly; // why the text read may be the head lines of a cut file
+    TxmlReadVerdict FVerdict; // of the text read
     QString FFlushError;
     // The stream the document was read from; a stream freed by its owner is noticed, not written to.
     QPointer<QIODevice> FStream;

@@ -74,34 +74,24 @@ private:
     bool FSearched = false;
 };
 
-// Where the ">" ending a document type declaration stands, from the text after "<!DOCTYPE": quoted texts
-// and the internal subset in "[...]", with the comments and instructions in it, may hold a ">". -1 when it
-// never ends.
-qsizetype DoctypeEnd(QByteArrayView Text, qsizetype From) {
-    char quote = 0;
-    bool subset = false;
-    for (qsizetype i = From; i >= 0 && i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            subset = true;
-        } else if (c == ']') {
-            subset = false;
-        } else if (c == '>' && !subset) {
+// Where a comment ends, from the first byte of its text (after "<!--"): the place of the "-" of the "-->"
+// that ends it; -1 when the text ends first. A "-" is read with the two bytes after it: "->" ends the
+// comment, any other two are its text, so a "-" followed by one byte and then "-->" does not end it there.
+qsizetype CommentEnd(QByteArrayView Text, qsizetype From) {
+    for (qsizetype i = From; i < Text.size();) {
+        if (Text[i] != '-') {
+            ++i;
+        } else if (i + 2 < Text.size() && Text[i + 1] == '-' && Text[i + 2] == '>') {
             return i;
-        } else if (subset && Text.sliced(i).startsWith("<!--")) {
-            i = Text.indexOf("-->", i + 4);
-            if (i >= 0) i += 2;
-        } else if (subset && Text.sliced(i).startsWith("<?")) {
-            i = Text.indexOf("?>", i + 2);
-            if (i >= 0) i += 1;
+        } else {
+            i += 3;
         }
     }
     return -1;
 }
+
+// Where a text was cut short, when it ends inside markup.
+enum class TEndedInside { Nothing, Tag, Comment, DocumentType };
 
 class Tokenizer {
 public:
@@ -116,10 +106,8 @@ public:
 
     // The encoding named by a declaration read so far.
     const QString& Encoding() const { return FEncoding; }
-    // True when the text ended inside a tag, before its ">".
-    bool EndedInTag() const { return FEndedInTag; }
-    // True when the text ended inside a comment, before its "-->".
-    bool EndedInComment() const { return FEndedInComment; }
+    // The markup the text ended inside, before its end.
+    TEndedInside EndedInside() const { return FEndedInside; }
     // True when nothing but blanks is left of the text.
     bool AtEnd() const {
         if (FEOF) return true;
@@ -141,7 +129,10 @@ private:
     QByteArray ReadComment();
     bool SkipInstruction(TStrAttrHash& Attr);
     bool SkipDeclaration();
+    qsizetype InstructionEnd(qsizetype Question);
+    qsizetype DocumentTypeEnd(qsizetype From);
     void SkipTo(qsizetype End);
+    void SkipToEnd();
 
     const QByteArray& FData;
     qsizetype FPos = 0;
@@ -150,8 +141,7 @@ private:
     QByteArray FPrevWord;
     QByteArray FWord, FName, FQuoted, FAttrWord, FAttrKey;
     QString FEncoding;
-    bool FEndedInTag = false;
-    bool FEndedInComment = false;
+    TEndedInside FEndedInside = TEndedInside::Nothing;
     NextOf FInstructionEnd{"?>"};
     NextOf FCDataEnd{"]]>"};
     bool FDoctypeRead = false;
@@ -288,31 +278,23 @@ void Tokenizer::ReadAttributes(TStrAttrHash* Attr) {
             word += c;
         }
         if (!ReadChar()) {
-            FEndedInTag = true;
+            FEndedInside = TEndedInside::Tag;
             return;
         }
     }
 }
 
+// After "<!--" (its second "-" current).
 QByteArray Tokenizer::ReadComment() {
-    QByteArray text;
-    while (ReadChar()) {
-        if (FLastChar != '-') {
-            text += FLastChar;
-            continue;
-        }
-        QByteArray next;
-        for (int i = 0; i < 2 && ReadChar(); ++i)
-            next += FLastChar;
-        if (next == "->") {
-            ReadChar();
-            return text;
-        }
-        text += '-';
-        text += next;
+    const qsizetype start = FPos;
+    const qsizetype end = CommentEnd(FData, start);
+    if (end < 0) {
+        FEndedInside = TEndedInside::Comment;
+        SkipToEnd();
+        return FData.sliced(start);
     }
-    FEndedInComment = true;
-    return text;
+    SkipTo(end + 2);
+    return FData.sliced(start, end - start);
 }
 
 // Goes on after the markup that ends at End (its last byte).
@@ -322,11 +304,58 @@ void Tokenizer::SkipTo(qsizetype End) {
     ReadChar();
 }
 
+// Passes over the rest of the text.
+void Tokenizer::SkipToEnd() {
+    FPrevWord.resize(0);
+    FPos = FData.size();
+    FEOF = true;
+}
+
+// Where an instruction ends, from its "?" (after "<"): the place of the "?" of the first "?>", whatever
+// comes before it; -1 when none follows.
+qsizetype Tokenizer::InstructionEnd(qsizetype Question) {
+    return FInstructionEnd.From(FData, Question);
+}
+
+// Where the ">" that ends a document type stands, from the text after "<!DOCTYPE": past its quoted ids and
+// its internal subset in "[...]", with the quoted entity values, comments and instructions in it, which may
+// hold a ">" or "]". -1 when it never ends.
+qsizetype Tokenizer::DocumentTypeEnd(qsizetype From) {
+    char quote = 0;
+    bool subset = false;
+    for (qsizetype i = From; i < FData.size(); ++i) {
+        const char c = FData[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            subset = true;
+        } else if (c == ']') {
+            subset = false;
+        } else if (c == '>' && !subset) {
+            return i;
+        } else if (subset && c == '<') {
+            const QByteArrayView rest = QByteArrayView(FData).sliced(i);
+            if (rest.startsWith("<!--")) {
+                i = CommentEnd(FData, i + 4);
+                if (i < 0) return -1;
+                i += 2;
+            } else if (rest.startsWith("<?")) {
+                i = InstructionEnd(i + 1);
+                if (i < 0) return -1;
+                i += 1;
+            }
+        }
+    }
+    return -1;
+}
+
 // After "<?" (the "?" current): an instruction runs to the first "?>", whatever it holds. Its attributes are
 // those a tag up to there would have; an "encoding" among them names the text's encoding. False, with
 // nothing read, when no "?>" follows: the instruction then ends as a tag does.
 bool Tokenizer::SkipInstruction(TStrAttrHash& Attr) {
-    const qsizetype end = FInstructionEnd.From(FData, FPos - 1);
+    const qsizetype end = InstructionEnd(FPos - 1);
     if (end < 0) return false;
     const QByteArray text = FData.sliced(FPos, end + 2 - FPos);
     Tokenizer instruction(text);
@@ -338,21 +367,27 @@ bool Tokenizer::SkipInstruction(TStrAttrHash& Attr) {
 }
 
 // After "<!" (the byte after it current): a CDATA section runs to the first "]]>", and the document type to
-// its ">" (see DoctypeEnd), whatever they hold. False, with nothing read, for other declarations and for
-// one that never ends: those end as a tag does.
+// its ">" (see DocumentTypeEnd), whatever they hold. A document type that never ends runs to the end of the
+// text, which then ends inside it. False, with nothing read, for other declarations and for a CDATA section
+// that never ends: those end as a tag does.
 bool Tokenizer::SkipDeclaration() {
     const QByteArrayView rest = QByteArrayView(FData).sliced(FPos - 1);
-    qsizetype end = -1;
     if (rest.startsWith("[CDATA[")) {
-        end = FCDataEnd.From(FData, FPos + 6);
-        if (end >= 0) end += 2;
-    } else if (rest.startsWith("DOCTYPE") && !FDoctypeRead) {
-        // A document has one; reading each of many would read the text again for each.
-        FDoctypeRead = true;
-        end = DoctypeEnd(FData, FPos + 6);
+        const qsizetype end = FCDataEnd.From(FData, FPos + 6);
+        if (end < 0) return false;
+        SkipTo(end + 2);
+        return true;
     }
-    if (end < 0) return false;
-    SkipTo(end);
+    // A document has one document type; reading each of many would read the text again for each.
+    if (!rest.startsWith("DOCTYPE") || FDoctypeRead) return false;
+    FDoctypeRead = true;
+    const qsizetype end = DocumentTypeEnd(FPos + 6);
+    if (end >= 0) {
+        SkipTo(end);
+    } else {
+        FEndedInside = TEndedInside::DocumentType;
+        SkipToEnd();
+    }
     return true;
 }
 
@@ -465,6 +500,48 @@ bool Comment(const QString& Form, const QString& Text) {
 
 } // namespace XmlReadBack
 
+namespace {
+
+TxmlReadVerdict CutShort(const QString& Why) {
+    return {TxmlReadVerdict::Cut, Why};
+}
+
+// What a read of Text made: Reader has read it into the tree under Root and left Current open.
+TxmlReadVerdict JudgeRead(const Tokenizer& Reader, const QByteArray& Text, const TxmlNode& Root,
+                          const TxmlNode* Current) {
+    if (!Reader.AtEnd()) return CutShort(QStringLiteral("the reading stopped before the end of the file"));
+    switch (Reader.EndedInside()) {
+    case TEndedInside::Tag:
+        return CutShort(QStringLiteral("the file ends inside a tag, as a file cut short does"));
+    case TEndedInside::Comment:
+        return CutShort(QStringLiteral("the file ends inside a comment, as a file cut short does"));
+    case TEndedInside::DocumentType:
+        return CutShort(QStringLiteral("the file ends inside its document type, as a file cut short does"));
+    case TEndedInside::Nothing:
+        break;
+    }
+    // An element left open to the end (its end tag, or one of an element around it, never came) is what a
+    // cut between two tags leaves: the top-level one of them names it.
+    if (Current != &Root) {
+        while (Current->Parent() != &Root)
+            Current = Current->Parent();
+        return CutShort(
+            QStringLiteral("the file ends before the element \"%1\" is closed, as a file cut short does")
+                .arg(Current->Name()));
+    }
+    // Text that holds something, of which the document kept only head lines (a declaration, comments).
+    bool headLinesOnly = Root.Value().trimmed().isEmpty() && !std::all_of(Text.begin(), Text.end(), IsWhite);
+    for (int i = 0; headLinesOnly && i < Root.Count(); ++i)
+        headLinesOnly = Root.GetNodes(i)->NodeType() == xnComment;
+    if (headLinesOnly)
+        return {TxmlReadVerdict::HeadLinesOnly,
+                QStringLiteral("the file ends after its head lines, before its first element, as a file cut "
+                               "short does")};
+    return {};
+}
+
+} // namespace
+
 TxmlParser::TxmlParser(TxmlNode* Root) : FRoot(Root) {
     if (!FRoot) {
         FOwnedRoot = std::make_unique<TxmlNode>(QStringLiteral("Root"));
@@ -539,42 +616,11 @@ void TxmlParser::LoadFromData(const QByteArray& Data) {
         if (token.TokenType == xtNone || token.Value.isEmpty()) break;
     }
     FEncoding = reader.Encoding();
-    FStopped = !reader.AtEnd();
-    FEndsInTag = reader.EndedInTag();
-    FEndsInComment = reader.EndedInComment();
-    // An element left open to the end (its end tag, or one of an element around it, never came) is what a
-    // cut between two tags leaves: the top-level one of them names it.
-    FOpenElement.reset();
-    if (current != FRoot) {
-        while (current->FParent != FRoot)
-            current = current->FParent;
-        FOpenElement = current->FName;
-    }
-    // Text that holds something, of which the document kept only head lines (a declaration, comments).
-    FHeadLinesOnly = FRoot->GetValue().trimmed().isEmpty() &&
-                     std::all_of(FRoot->FNodes.begin(), FRoot->FNodes.end(),
-                                 [](const auto& node) { return node->FNodeType == xnComment; }) &&
-                     !std::all_of(text.begin(), text.end(), IsWhite);
-}
-
-QString TxmlParser::Incomplete() const {
-    if (FStopped) return QStringLiteral("the reading stopped before the end of the file");
-    if (FEndsInTag) return QStringLiteral("the file ends inside a tag, as a file cut short does");
-    if (FEndsInComment) return QStringLiteral("the file ends inside a comment, as a file cut short does");
-    if (FOpenElement)
-        return QStringLiteral("the file ends before the element \"%1\" is closed, as a file cut short does")
-            .arg(*FOpenElement);
-    return QString();
+    FVerdict = JudgeRead(reader, text, *FRoot, current);
 }
 
 void TxmlParser::SaveToFile(const QString& FileName) {
     FRoot->SaveToFile(FileName);
-}
-
-QString TxmlParser::HeadLinesOnly() const {
-    if (!FHeadLinesOnly) return QString();
-    return QStringLiteral("the file ends after its head lines, before its first element, as a file cut short "
-                          "does");
 }
 
 QString XmlDecode(const QString& S) {

@@ -7,9 +7,28 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <optional>
 
 class QIODevice;
+
+// What a read made of its text.
+struct TxmlReadVerdict {
+    enum TKind {
+        Whole,
+        // The document may not hold the whole text: the reading stopped before the end (an empty comment
+        // "<!---->" or an end tag without a name ends it; the rest is not read), or the text ends as a file
+        // cut short does: inside a tag (its last element may be made of half a name or half a value), a
+        // comment or the document type, or before an element is closed (the elements after the cut are
+        // missing).
+        Cut,
+        // The text held something, but only head lines (a declaration, comments), as a file cut short after
+        // them does. The writer writes an empty document as its head lines alone, so only the owner of a file
+        // that is always written with an element takes this as cut.
+        HeadLinesOnly,
+    };
+    TKind Kind = Whole;
+    // Why the text is not whole, in words for the user; empty when it is.
+    QString Why;
+};
 
 // The forgiving reader: never rejects input, builds a tree of TxmlNode from whatever it gets.
 class TxmlParser {
@@ -25,19 +44,8 @@ public:
     std::unique_ptr<TxmlNode> TakeRoot() { return std::move(FOwnedRoot); }
     // The encoding named by the text's declaration; empty when none.
     const QString& Encoding() const { return FEncoding; }
-    // False when the document may not hold the whole text of the last read: the reading stopped before
-    // the end (an empty comment "<!---->" or an end tag without a name ends it; the rest is not read), or
-    // the text ends as a file cut short does: inside a tag (its last element may be made of half a name or
-    // half a value), inside a comment, or before an element is closed (the elements after the cut are
-    // missing). True before any read.
-    bool ReadWhole() const { return Incomplete().isEmpty(); }
-    // Why the last read is not whole, in words for the user; empty when it is.
-    QString Incomplete() const;
-    // Why the last read is not the whole of a file that is always written with an element after its head
-    // lines: the text held something, but only head lines (a declaration, comments), as a file cut short
-    // after them does. The writer writes an empty document as its head lines alone, so only the owner of such
-    // a file can take them as cut. Empty when the text was blank or the document holds an element or text.
-    QString HeadLinesOnly() const;
+    // What the last read made of its text; whole before any read.
+    const TxmlReadVerdict& Verdict() const { return FVerdict; }
 
     // Reads an existing file (a missing one changes nothing); a file that cannot be read raises
     // ExmlFileError.
@@ -51,11 +59,7 @@ private:
     TxmlNode* FRoot = nullptr;
     std::unique_ptr<TxmlNode> FOwnedRoot;
     QString FEncoding;
-    bool FStopped = false;   // the reading stopped before the end of the text
-    bool FEndsInTag = false; // the text ends inside a tag
-    bool FEndsInComment = false;
-    std::optional<QString> FOpenElement; // the top-level element left open at the end of the text
-    bool FHeadLinesOnly = false;          // the text held only head lines
+    TxmlReadVerdict FVerdict;
 };
 
 // What the writer asks before it writes a name or a comment: does the text it would write read back as the

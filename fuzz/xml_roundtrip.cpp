@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TxmlParser second;
     second.LoadFromData(written);
-    if (!second.ReadWhole()) Found("the written text is not read to its end", written);
+    if (second.Verdict().Kind == TxmlReadVerdict::Cut)
+        Found("the written text is not read to its end", written);
     if (Kept(second.Root(), depth) != before) Found("the written text reads back otherwise", written);
     // From the second write on the text stays the same (the first may still drop a value beside children).
     const QByteArray again = second.Root()->SaveToData();

@@ -5,8 +5,10 @@
 #include "foundation/TextKit.h"
 #include "foundation/XMLIni.h"
 #include "foundation/xXML.h"
+#include "support/DocumentTypes.h"
 #include "support/TempConfig.h"
 #include "support/TestFiles.h"
+#include "support/TimeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,8 @@ private slots:
     void serverTokens();
     void imageLists();
     void unreadableDesktopIsNotReplaced();
+    void filesCutInTheirDocumentTypeAreToldAndKept_data();
+    void filesCutInTheirDocumentTypeAreToldAndKept();
     void pathsRoundTrip_data();
     void pathsRoundTrip();
     void twoProgramsKeepEachOthersChanges();
@@ -83,6 +87,8 @@ private slots:
     void oneActionPublishesOnce();
     void editInPlaceKeptOverAnotherProgramsChange_data();
     void editInPlaceKeptOverAnotherProgramsChange();
+    void editInPlaceStaysOnItsCopy_data();
+    void editInPlaceStaysOnItsCopy();
     void unsavableListIsNamed();
 
 private:
@@ -551,6 +557,47 @@ void TestProjectData::unreadableDesktopIsNotReplaced() {
     QVERIFY(QFileInfo(DataPath() + "desktop.xml").isDir());
 }
 
+void TestProjectData::filesCutInTheirDocumentTypeAreToldAndKept_data() {
+    QTest::addColumn<QByteArray>("servers");
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<bool>("whole");
+    const auto servers = DocumentTypeTexts("<servers><server class=\"SQLite\" server=\"/a.db3\"/></servers>");
+    const auto desktop = DocumentTypeTexts("<Desktop ShowQuest=\"0\"/>");
+    QCOMPARE(servers.size(), desktop.size());
+    for (size_t i = 0; i < servers.size(); ++i)
+        QTest::newRow(servers[i].Name.constData()) << servers[i].Text << desktop[i].Text << servers[i].Whole;
+}
+
+// The program starts over a server list and a desktop file that end inside their document type: each is
+// told as cut short and kept as it is, byte for byte. Whole ones read past their document type.
+void TestProjectData::filesCutInTheirDocumentTypeAreToldAndKept() {
+    QFETCH(QByteArray, servers);
+    QFETCH(QByteArray, desktop);
+    QFETCH(bool, whole);
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(ServersFile(), servers);
+    WriteTestFile(DataPath() + "desktop.xml", desktop);
+    WithinTimeLimit(ReadTimeLimit, QTest::currentDataTag(), [&] { Start(); });
+    IXMLIni& ini = *FProject->DesktopIni();
+    if (whole) {
+        QCOMPARE(FProject->ServersProblem(), QString());
+        QCOMPARE(ServerPaths(*FProject), QStringList{"/a.db3"});
+        QCOMPARE(FProject->DesktopProblem(), QString());
+        QVERIFY(ini.OpenKey("Desktop", false));
+        QCOMPARE(ini.ReadBool("ShowQuest", true), false);
+        return;
+    }
+    const QString cut = "the file ends inside its document type, as a file cut short does";
+    QVERIFY2(FProject->ServersProblem().contains(": " + cut + "."), qPrintable(FProject->ServersProblem()));
+    QVERIFY2(FProject->DesktopProblem().contains(": " + cut + "."), qPrintable(FProject->DesktopProblem()));
+    QVERIFY_THROWS_EXCEPTION(Exception, FProject->AddDatabase(FConfig->path() + "/b.db3"));
+    QVERIFY(ini.OpenKey("Desktop", true));
+    ini.WriteBool("ShowQuest", true);
+    QVERIFY(!ini.Flush());
+    QCOMPARE(ReadTestFile(ServersFile()), servers);
+    QCOMPARE(ReadTestFile(DataPath() + "desktop.xml"), desktop);
+}
+
 void TestProjectData::pathsRoundTrip_data() {
     QTest::addColumn<QString>("name");
     // clang-format off
@@ -831,6 +878,57 @@ void TestProjectData::editInPlaceKeptOverAnotherProgramsChange() {
     QVERIFY2(saved.contains(latinPath), saved.constData());
     const auto reader = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
     QCOMPARE(ListedAttributes(*reader), ListedAttributes(*FProject));
+}
+
+void TestProjectData::editInPlaceStaysOnItsCopy_data() {
+    QTest::addColumn<ListAction>("theirs");  // another program's change, saved before this program saves
+    QTest::addColumn<QStringList>("listed"); // the list after the save
+    const QString first = R"(class="SQLite" server="/d/a.db3" note="first")";
+    const QString mine = R"(class="SQLite" server="/d/a.db3" note="second" login="me")";
+    // Another program that writes the list by hand, with these entries.
+    const auto handEdit = [this](const QByteArrayList& Entries) {
+        return ListAction([this, Entries](TProjectData&) {
+            WriteTestFile(ServersFile(), "<servers>\r\n" + Entries.join() + "</servers>\r\n");
+        });
+    };
+    // clang-format off
+    const QByteArray firstEntry = R"(<server class="SQLite" server="/d/a.db3" note="first" />)" "\r\n";
+    const QByteArray secondEntry = R"(<server class="SQLite" server="/d/a.db3" note="second" />)" "\r\n";
+    const QByteArray blueEntry = R"(<server class="SQLite" server="/d/a.db3" note="second" colour="blue" />)" "\r\n";
+    const QString blueAndMine = R"(class="SQLite" server="/d/a.db3" note="second" colour="blue" login="me")";
+    QTest::newRow("nothing")                  << ListAction([](TProjectData&) {}) << QStringList{first, mine};
+    QTest::newRow("they swapped the copies")  << handEdit({secondEntry, firstEntry}) << QStringList{mine, first};
+    QTest::newRow("they removed the first")   << ListAction([](TProjectData& p) { p.RemoveServer(p.FindDatabase("/d/a.db3")); }) << QStringList{mine};
+    QTest::newRow("they removed the second")  << handEdit({firstEntry}) << QStringList{first};
+    QTest::newRow("they changed the second")  << handEdit({firstEntry, blueEntry}) << QStringList{first, blueAndMine};
+    QTest::newRow("they changed and swapped") << handEdit({blueEntry, firstEntry}) << QStringList{blueAndMine, first};
+    // clang-format on
+}
+
+// A database listed twice by hand: this program's change in place to one copy stays on that copy, whatever
+// another program did to the order of the copies or to the other copy, and goes only with the copy itself.
+void TestProjectData::editInPlaceStaysOnItsCopy() {
+    QFETCH(ListAction, theirs);
+    QFETCH(QStringList, listed);
+    QVERIFY(QDir().mkpath(DataPath()));
+    WriteTestFile(ServersFile(), "<servers>\r\n"
+                                 "  <server class=\"SQLite\" server=\"/d/a.db3\" note=\"first\" />\r\n"
+                                 "  <server class=\"SQLite\" server=\"/d/a.db3\" note=\"second\" />\r\n"
+                                 "</servers>\r\n");
+    Start();
+    QCOMPARE(FProject->ListOfServers().Servers().size(), size_t(2));
+    const TxmlNodeRef element(FProject->ListOfServers().Servers()[1]);
+    element.Get()->SetAttr("login", "me");
+    const auto other = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    theirs(*other);
+
+    FProject->SaveServers();
+    QCOMPARE(ListedAttributes(*FProject), listed);
+    const bool kept = listed.join(' ').contains("login");
+    QCOMPARE(element.Get() != nullptr, kept);
+    if (kept) QVERIFY(element.Get()->GetAttr("login") == "me");
+    const auto reader = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
+    QCOMPARE(ListedAttributes(*reader), listed);
 }
 
 // A list that reads but cannot be written back (a tree deeper than the writer writes) is told at start-up,

@@ -1,5 +1,7 @@
 #include "foundation/xXML.h"
+#include "support/DocumentTypes.h"
 #include "support/TestFiles.h"
+#include "support/TimeLimit.h"
 #include "tst_xml_dump.h"
 
 #include <QFile>
@@ -36,6 +38,8 @@ private slots:
     void everyCutWithinTheListIsTold();
     void quotesInsideMarkupAreNotATag_data();
     void quotesInsideMarkupAreNotATag();
+    void documentTypeIsReadToItsEnd_data();
+    void documentTypeIsReadToItsEnd();
 };
 
 static std::unique_ptr<TxmlNode> Read(const QByteArray& text) {
@@ -303,10 +307,10 @@ void TestXmlReader::readingStoppedEarly() {
     QFETCH(bool, whole);
     TxmlParser parser;
     parser.LoadFromData(text);
-    QCOMPARE(parser.ReadWhole(), whole);
-    QCOMPARE(parser.Incomplete().isEmpty(), whole);
+    QCOMPARE(parser.Verdict().Kind, whole ? TxmlReadVerdict::Whole : TxmlReadVerdict::Cut);
+    QCOMPARE(parser.Verdict().Why.isEmpty(), whole);
     parser.LoadFromData("<a/>");
-    QVERIFY(parser.ReadWhole());
+    QCOMPARE(parser.Verdict().Kind, TxmlReadVerdict::Whole);
 }
 
 // A list of 30 databases as the program writes it, and where each of its entries ends (after its "/>").
@@ -337,6 +341,8 @@ static const QString CutInList =
     QStringLiteral("the file ends before the element \"servers\" is closed, as a file cut short does");
 static const QString CutInComment =
     QStringLiteral("the file ends inside a comment, as a file cut short does");
+static const QString HeadLinesAlone =
+    QStringLiteral("the file ends after its head lines, before its first element, as a file cut short does");
 
 void TestXmlReader::cutListIsTold_data() {
     QTest::addColumn<QByteArray>("text");
@@ -354,7 +360,7 @@ void TestXmlReader::cutListIsTold_data() {
     cut("inside the declaration", comment - 6, CutInTag);
     // The head lines alone are an empty document, as the writer writes one; a file that the program always
     // writes with an element in it takes them as cut (the server list does).
-    cut("after the head lines", list.indexOf("  <servers>"), QString());
+    cut("after the head lines", list.indexOf("  <servers>"), HeadLinesAlone);
     cut("inside the head comment", comment + 12, CutInComment);
     cut("after the opening of the head comment", comment + 4, CutInComment);
     cut("before the end of the head comment", list.indexOf("-->") + 2, CutInComment);
@@ -380,8 +386,10 @@ void TestXmlReader::cutListIsTold() {
     QFETCH(QString, reason);
     TxmlParser parser;
     parser.LoadFromData(text);
-    QCOMPARE(parser.Incomplete(), reason);
-    QCOMPARE(parser.ReadWhole(), reason.isEmpty());
+    QCOMPARE(parser.Verdict().Why, reason);
+    QCOMPARE(parser.Verdict().Kind, reason.isEmpty()           ? TxmlReadVerdict::Whole
+                                    : reason == HeadLinesAlone ? TxmlReadVerdict::HeadLinesOnly
+                                                               : TxmlReadVerdict::Cut);
     // What was read before the cut is kept as it stood: every complete entry, none made up.
     const TxmlNode* servers = parser.Root()->FindNode("servers");
     const qsizetype entries = text.count("/>");
@@ -399,11 +407,11 @@ void TestXmlReader::everyCutWithinTheListIsTold() {
     TxmlParser parser;
     for (qsizetype at = list.indexOf("<servers>") + 1; at < end; ++at) {
         parser.LoadFromData(list.left(at));
-        QVERIFY2(!parser.ReadWhole(), list.mid(at - 20, 20).constData());
+        QVERIFY2(parser.Verdict().Kind == TxmlReadVerdict::Cut, list.mid(at - 20, 20).constData());
     }
     for (qsizetype at = end; at <= list.size(); ++at) {
         parser.LoadFromData(list.left(at));
-        QVERIFY(parser.ReadWhole());
+        QCOMPARE(parser.Verdict().Kind, TxmlReadVerdict::Whole);
     }
 }
 
@@ -432,9 +440,32 @@ void TestXmlReader::quotesInsideMarkupAreNotATag() {
     QFETCH(QString, tree);
     TxmlParser parser;
     parser.LoadFromData(text);
-    QCOMPARE(parser.Incomplete(), QString());
+    QCOMPARE(parser.Verdict().Kind, TxmlReadVerdict::Whole);
     QCOMPARE(Dump(parser.Root()), tree);
     QCOMPARE(parser.Root()->Value(), QString()); // no part of the markup is left as text
+}
+
+void TestXmlReader::documentTypeIsReadToItsEnd_data() {
+    AddDocumentTypeRows("<s><a v=\"1\"/></s>");
+}
+
+// A document type ends at its own ">", past what its quoted ids and its internal subset (comments,
+// instructions, entity values) hold; one that never ends runs to the end of the text, which is then told as
+// cut there. The read ends in any case.
+void TestXmlReader::documentTypeIsReadToItsEnd() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, whole);
+    TxmlParser parser;
+    WithinTimeLimit(ReadTimeLimit, QTest::currentDataTag(), [&] { parser.LoadFromData(text); });
+    if (whole) {
+        QCOMPARE(parser.Verdict().Kind, TxmlReadVerdict::Whole);
+        QCOMPARE(Dump(parser.Root()), "s{a[v=1]}");
+    } else {
+        QCOMPARE(parser.Verdict().Kind, TxmlReadVerdict::Cut);
+        QCOMPARE(parser.Verdict().Why, "the file ends inside its document type, as a file cut short does");
+        QCOMPARE(parser.Root()->Count(), 0);
+    }
+    QCOMPARE(parser.Root()->Value(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestXmlReader)

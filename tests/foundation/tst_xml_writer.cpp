@@ -358,7 +358,7 @@ void TestXmlWriter::readDocumentsReadBackAlike() {
     const QByteArray written = first.Root()->SaveToData();
     TxmlParser second;
     second.LoadFromData(written);
-    QVERIFY2(second.ReadWhole(), written.constData());
+    QVERIFY2(second.Verdict().Kind != TxmlReadVerdict::Cut, written.constData());
     QCOMPARE(DumpAsWritten(second.Root()), xmltest::Visible(read));
     // And it stays so: a second save writes the same text.
     QCOMPARE(second.Root()->SaveToData(), written);
@@ -439,7 +439,7 @@ void TestXmlWriter::bytesThatAreNotUtf8ComeBack() {
     QVERIFY(!written.contains("\xEF\xBF\xBD"));
     TxmlParser second;
     second.LoadFromData(written);
-    QVERIFY(second.ReadWhole());
+    QVERIFY(second.Verdict().Kind != TxmlReadVerdict::Cut);
     QCOMPARE(TextKit::ShowKeptBytes(DumpAsWritten(second.Root())), read);
     QCOMPARE(second.Root()->SaveToData(), written);
 }

@@ -2,7 +2,9 @@
 #include "foundation/XMLIni.h"
 #include "foundation/cmProp.h"
 #include "foundation/xXML.h"
+#include "support/DocumentTypes.h"
 #include "support/TestFiles.h"
+#include "support/TimeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -127,6 +130,8 @@ private slots:
     void reloadWritesAndMergeChangesNothing();
     void storeTellsWhetherItReadWhole_data();
     void storeTellsWhetherItReadWhole();
+    void documentTypeIsReadToItsEnd_data();
+    void documentTypeIsReadToItsEnd();
     void streamStore();
     void streamFreedByItsOwner();
     void streamStoreKeepsWhatCameBefore_data();
@@ -886,10 +891,36 @@ void TestXMLIni::storeTellsWhetherItReadWhole() {
     QFETCH(QByteArray, text);
     QFETCH(bool, whole);
     Store S(text);
-    QCOMPARE(S.Ini->ReadWhole(), whole);
+    const auto kind = whole ? TxmlReadVerdict::Whole : TxmlReadVerdict::Cut;
+    QCOMPARE(S.Ini->Verdict().Kind, kind);
     QBuffer Buffer(&text);
     QVERIFY(Buffer.open(QIODevice::ReadOnly));
-    QCOMPARE(TXMLIni(&Buffer).ReadWhole(), whole);
+    QCOMPARE(TXMLIni(&Buffer).Verdict().Kind, kind);
+}
+
+void TestXMLIni::documentTypeIsReadToItsEnd_data() {
+    AddDocumentTypeRows("<Desktop ShowQuest=\"0\"/>");
+}
+
+// A store over a file or a stream that ends inside its document type is made, and says it did not read the
+// whole text; one whose document type ends reads the settings after it.
+void TestXMLIni::documentTypeIsReadToItsEnd() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, whole);
+    const QString row = QTest::currentDataTag();
+    std::optional<Store> S;
+    WithinTimeLimit(ReadTimeLimit, row + " (file)", [&] { S.emplace(text); });
+    QBuffer Buffer(&text);
+    QVERIFY(Buffer.open(QIODevice::ReadOnly));
+    std::optional<TXMLIni> OverStream;
+    WithinTimeLimit(ReadTimeLimit, row + " (stream)", [&] { OverStream.emplace(&Buffer); });
+    for (TXMLIni* ini : {S->Ini.get(), &*OverStream}) {
+        QCOMPARE(ini->Verdict().Kind, whole ? TxmlReadVerdict::Whole : TxmlReadVerdict::Cut);
+        if (!whole)
+            QCOMPARE(ini->Verdict().Why, "the file ends inside its document type, as a file cut short does");
+        QCOMPARE(ini->FindKey("Desktop"), whole);
+        if (whole) QCOMPARE(ini->ReadBool("ShowQuest", true), false);
+    }
 }
 
 void TestXMLIni::streamStore() {
