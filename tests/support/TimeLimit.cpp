@@ -1,5 +1,6 @@
 #include "support/TimeLimit.h"
 
+#include <QScopeGuard>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,20 +21,14 @@ void WithinTimeLimit(std::chrono::milliseconds Limit, const QString& What,
         std::fflush(stderr);
         std::_Exit(1);
     });
-    // The watchdog is let go however Work ends, by an exception or a failed check too.
-    struct Release {
-        std::mutex& Mutex;
-        std::condition_variable& Done;
-        bool& Finished;
-        std::thread& Watchdog;
-        ~Release() {
-            {
-                const std::lock_guard lock(Mutex);
-                Finished = true;
-            }
-            Done.notify_one();
-            Watchdog.join();
+    // The watchdog is let go however Work ends, by an exception too.
+    const auto release = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
         }
-    } release{mutex, done, finished, watchdog};
+        done.notify_one();
+        watchdog.join();
+    });
     Work();
 }
