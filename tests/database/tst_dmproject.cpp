@@ -926,7 +926,7 @@ void TestProjectData::editInPlaceStaysOnItsCopy() {
     QCOMPARE(ListedAttributes(*FProject), listed);
     const bool kept = listed.join(' ').contains("login");
     QCOMPARE(element.Get() != nullptr, kept);
-    if (kept) QVERIFY(element.Get()->GetAttr("login") == "me");
+    if (kept) QCOMPARE(element.Get()->GetAttr("login"), "me");
     const auto reader = TProjectData::Create<TSQLiteProjectData>(SchemeFolder());
     QCOMPARE(ListedAttributes(*reader), listed);
 }
