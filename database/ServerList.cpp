@@ -188,14 +188,16 @@ void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
     struct Old {
         std::unique_ptr<TxmlNode> Node;
         TStrAttrHash Read;
-        QString Key;
+        QString Key; // empty for what is not a server element: no fresh element matches it
+        bool Taken = false;
     };
     std::vector<Old> pool;
     std::unique_ptr<TxmlNode> oldServers;
     if (TxmlNode* servers = ServersElement()) {
         oldServers = servers->Detach();
         while (oldServers->Count() > 0) {
-            Old old{oldServers->GetNodes(0)->Detach(), {}, {}};
+            Old old;
+            old.Node = oldServers->GetNodes(0)->Detach();
             if (IsServer(old.Node.get())) {
                 old.Read = AsRead(old.Node.get());
                 old.Key = Identity(old.Read);
@@ -222,14 +224,14 @@ void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
         QString key = Identity(read);
         incoming.push_back({i, node, std::move(read), std::move(key)});
     }
-    std::vector<bool> taken(pool.size(), false);
     const auto match = [&](bool asRead) {
         for (Incoming& element : incoming) {
-            for (size_t k = 0; !element.Match && k < pool.size(); ++k) {
-                if (taken[k] || !IsServer(pool[k].Node.get()) || pool[k].Key != element.Key) continue;
-                if (asRead && !SameAttributes(pool[k].Read, element.Read)) continue;
-                element.Match = &pool[k];
-                taken[k] = true;
+            for (Old& old : pool) {
+                if (element.Match || old.Taken || old.Key != element.Key ||
+                    (asRead && !SameAttributes(old.Read, element.Read)))
+                    continue;
+                element.Match = &old;
+                old.Taken = true;
             }
         }
     };

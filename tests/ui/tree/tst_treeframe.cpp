@@ -255,10 +255,7 @@ QModelIndex TestTreeFrame::Node(const QStringList& captions) const {
     QModelIndex node;
     for (const QString& caption : captions) {
         const QModelIndex parent = node;
-        node = QModelIndex();
-        for (int row = 0; row < FModel->rowCount(parent) && !node.isValid(); ++row)
-            if (FModel->index(row, 0, parent).data().toString() == caption)
-                node = FModel->index(row, 0, parent);
+        node = ChildWithCaption(*FModel, parent, caption);
         if (!node.isValid()) qWarning() << "no node" << caption << "under" << Captions(parent);
     }
     return node;

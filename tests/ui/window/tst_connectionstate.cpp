@@ -159,11 +159,7 @@ void TestConnectionState::cleanup() {
 }
 
 QModelIndex TestConnectionState::Child(const QModelIndex& parent, const QString& caption) const {
-    for (int row = 0; row < Tree()->model()->rowCount(parent); ++row) {
-        const QModelIndex index = Tree()->model()->index(row, 0, parent);
-        if (index.data().toString() == caption) return index;
-    }
-    return QModelIndex();
+    return ChildWithCaption(*Tree()->model(), parent, caption);
 }
 
 void TestConnectionState::ExpandDatabase() {

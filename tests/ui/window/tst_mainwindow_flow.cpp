@@ -119,12 +119,7 @@ void TestMainWindowFlow::StartWindow() {
 }
 
 QModelIndex TestMainWindowFlow::Child(const QModelIndex& parent, const QString& caption) const {
-    const QAbstractItemModel* model = FWindow->TreeFrame->Tree()->model();
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == caption) return index;
-    }
-    return QModelIndex();
+    return ChildWithCaption(*FWindow->TreeFrame->Tree()->model(), parent, caption);
 }
 
 void TestMainWindowFlow::addExpandOpenCloseAndComeBack() {

@@ -220,12 +220,7 @@ void TestSkinLooks::cleanupTestCase() {
 }
 
 QModelIndex TestSkinLooks::Child(const QModelIndex& parent, const QString& caption) const {
-    const QAbstractItemModel* model = FWindow->TreeFrame->Tree()->model();
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == caption) return index;
-    }
-    return QModelIndex();
+    return ChildWithCaption(*FWindow->TreeFrame->Tree()->model(), parent, caption);
 }
 
 // Closes the open pages and opens them anew, as the user does: the SQL editor page of the database with a
