@@ -8,7 +8,16 @@
 // before them, against the values' own size (8 bytes for an integer or a real, the bytes of a text).
 // Prints "grid_peak_1m_x5: peak_mb values_mb ratio".
 //
-// Usage: bench_result_grid [folder]   (the databases are built once and kept there; default: the temp folder)
+// Then a wide result, 1,000 rows of 2,000 short texts, opened in a shown result grid with its column fit and
+// a paint, against the plain C API stepping the same statement and reading every value as text. Prints
+// "grid_wide_1000x2000: ours_ms floor_ms ratio".
+//
+// Then a column named by a 5 MB expression: "select length('<5 MB>')" opened in the grid, against the same
+// statement with "as n", each time and added peak resident memory. Prints "grid_caption_5mb_ms: unaliased_ms
+// aliased_ms ratio" and "grid_caption_5mb_peak: unaliased_mb aliased_mb ratio".
+//
+// Usage: bench_result_grid [folder [case ...]]   (the databases are built once and kept in the folder, by
+// default the temp folder; the cases are peak, load, wide and caption, all of them when none is named)
 
 #include "BenchSupport.h"
 #include "database/SQLiteConnectProp.h"
@@ -24,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -37,6 +47,10 @@ constexpr int ColumnCount = 8;
 const char* const Statement = "select * from results";
 constexpr qint64 PeakRowCount = 1'000'000;
 const char* const PeakStatement = "select * from customers";
+constexpr qint64 WideRowCount = 1'000;
+constexpr int WideColumnCount = 2'000; // SQLite's default limit
+const char* const WideStatement = "select * from t_wide";
+constexpr int CaptionLiteralBytes = 5 * 1024 * 1024;
 
 QString EnsureDatabase(const QString& folder) {
     return bench::BuildDatabaseOnce(
@@ -81,6 +95,30 @@ QString EnsurePeakDatabase(const QString& folder) {
             sqlite3_bind_int64(insert, 3, i % 1000);
             sqlite3_bind_double(insert, 4, static_cast<double>(i) / 100.0);
             sqlite3_bind_text(insert, 5, note, -1, SQLITE_TRANSIENT);
+        });
+}
+
+// Short texts of a few letters and digits, of unlike widths ("iiii" beside "WWWW"), as a wide export holds.
+QString EnsureWideDatabase(const QString& folder) {
+    QByteArray columns;
+    QByteArray parameters;
+    for (int i = 0; i < WideColumnCount; ++i) {
+        columns += (i ? ", c" : "c") + QByteArray::number(i) + " text";
+        parameters += i ? ", ?" : "?";
+    }
+    const QByteArray schema = "create table t_wide (" + columns + ")";
+    const QByteArray insert = "insert into t_wide values (" + parameters + ")";
+    return bench::BuildDatabaseOnce(
+        QDir(folder).filePath(QStringLiteral("bench_result_grid_wide.db")), schema.constData(),
+        insert.constData(), WideRowCount, [](sqlite3_stmt* statement, qint64 row) {
+            static const char* const words[] = {"alpha", "b",  "WWWW", "iiii", "x1",
+                                                "hello", "zz", "Qq",   "mmm",  "short"};
+            for (int i = 0; i < WideColumnCount; ++i) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%s%lld", words[(row * 7 + i) % 10],
+                              static_cast<long long>((row * 31 + i) % 1000));
+                sqlite3_bind_text(statement, i + 1, text, -1, SQLITE_TRANSIENT);
+            }
         });
 }
 
@@ -139,9 +177,10 @@ qint64 PeakOfTwoLoads(TSQLiteDBConnectProperties& conn, const char* sql) {
 
 // Both sides fold the length of every cell's text into the checksum; the data is ASCII, so UTF-8 and UTF-16
 // lengths agree.
-void ReadPlain(sqlite3* db, Sum& sum) {
+// The floor: steps the statement and reads every value as text.
+void StepPlain(sqlite3* db, const char* sql, Sum& sum) {
     sqlite3_stmt* statement = nullptr;
-    Check(sqlite3_prepare_v2(db, Statement, -1, &statement, nullptr), db);
+    Check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
     const int columns = sqlite3_column_count(statement);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -171,6 +210,106 @@ std::size_t ReadThroughGrid(TSQLiteDBConnectProperties& conn, Sum& sum) {
     return model.Data()->AllocatedBytes();
 }
 
+// Opens the statement in the shown grid and paints it, then folds the length of every text the grid holds.
+void OpenAndPaint(TDataFrame& grid, TSQLiteDBConnectProperties& conn, const QString& sql, Sum& sum) {
+    grid.Open(conn.OpenSQL(sql).get(), 0);
+    grid.repaint();
+    const MemTable* data = grid.Data();
+    for (qsizetype row = 0; row < data->RecordCount(); ++row)
+        for (int field = 0; field < data->FieldCount(); ++field)
+            sum.Add(static_cast<quint64>(data->Bytes(row, field).size()));
+}
+
+// A grid as the SQL page shows it, in a window of a usual size.
+std::unique_ptr<TDataFrame> ShownGrid() {
+    auto grid = std::make_unique<TDataFrame>();
+    grid->resize(1000, 600);
+    grid->show();
+    QCoreApplication::processEvents();
+    return grid;
+}
+
+// The time of one open and paint of the statement in a fresh grid, and the peak resident memory it added.
+bench::Figure CaptionCost(TSQLiteDBConnectProperties& conn, const QString& sql) {
+    auto grid = ShownGrid();
+    const qint64 before = bench::StatusKilobytes("VmRSS");
+    const bool peakKnown = before >= 0 && ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    Sum sum;
+    OpenAndPaint(*grid, conn, sql, sum);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double peak =
+        peakKnown ? static_cast<double>(bench::StatusKilobytes("VmHWM") - before) / 1024.0 : -1;
+    return {ms, peak};
+}
+
+void MeasureWide(const QString& folder) {
+    const QString path = EnsureWideDatabase(folder);
+    TSQLiteDBConnectProperties conn;
+    conn.SetServer(path);
+    conn.Connect(QString());
+    sqlite3* plain = bench::OpenPlain(path);
+    auto grid = ShownGrid();
+    const bench::Figure wide = bench::Measure(
+        3, [&](Sum& sum) { OpenAndPaint(*grid, conn, QString::fromLatin1(WideStatement), sum); },
+        [&](Sum& sum) { StepPlain(plain, WideStatement, sum); });
+    bench::Print("grid_wide_1000x2000", wide);
+    sqlite3_close(plain);
+}
+
+void MeasureCaption(const QString& folder) {
+    const QString path = EnsureDatabase(folder);
+    TSQLiteDBConnectProperties conn;
+    conn.SetServer(path);
+    conn.Connect(QString());
+    const QString literal =
+        QLatin1Char('\'') + QString(CaptionLiteralBytes, QLatin1Char('y')) + QLatin1Char('\'');
+    const QString unaliased = QStringLiteral("select length(") + literal + QLatin1Char(')');
+    const QString aliased = unaliased + QStringLiteral(" as n");
+    // Each once before, so neither pays for a first use of the font or the style.
+    CaptionCost(conn, aliased);
+    const bench::Figure named = CaptionCost(conn, unaliased);
+    const bench::Figure plain = CaptionCost(conn, aliased);
+    std::printf("grid_caption_5mb_ms: %.3f %.3f %.2f\n", named.Ours, plain.Ours, named.Ours / plain.Ours);
+    if (named.Floor < 0 || plain.Floor < 0)
+        std::printf("grid_caption_5mb_peak: unavailable (no /proc/self/clear_refs)\n");
+    else
+        std::printf("grid_caption_5mb_peak: %.1f %.1f %.2f\n", named.Floor, plain.Floor,
+                    named.Floor / std::max(plain.Floor, 0.1));
+}
+
+void MeasurePeak(const QString& folder) {
+    const QString path = EnsurePeakDatabase(folder);
+    sqlite3* plain = bench::OpenPlain(path);
+    const double values = static_cast<double>(ValuesSize(plain, PeakStatement));
+    sqlite3_close(plain);
+    TSQLiteDBConnectProperties conn;
+    conn.SetServer(path);
+    conn.Connect(QString());
+    const double peak = static_cast<double>(PeakOfTwoLoads(conn, PeakStatement));
+    if (peak < 0)
+        std::printf("grid_peak_1m_x5: unavailable (no /proc/self/clear_refs)\n");
+    else
+        std::printf("grid_peak_1m_x5: %.1f %.1f %.2f\n", peak / 1048576.0, values / 1048576.0, peak / values);
+}
+
+void MeasureLoad(const QString& folder) {
+    const QString path = EnsureDatabase(folder);
+    TSQLiteDBConnectProperties conn;
+    conn.SetServer(path);
+    conn.Connect(QString());
+    sqlite3* plain = bench::OpenPlain(path);
+    std::size_t allocated = 0;
+    const bench::Figure load = bench::Measure(
+        7, [&](Sum& sum) { allocated = ReadThroughGrid(conn, sum); },
+        [&](Sum& sum) { StepPlain(plain, Statement, sum); });
+    bench::Print("grid_load", load);
+    std::printf("grid_bytes_per_cell: %.1f\n",
+                static_cast<double>(allocated) / static_cast<double>(RowCount * ColumnCount));
+    sqlite3_close(plain);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,38 +317,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    const QString path = EnsureDatabase(folder);
-    const QString peakPath = EnsurePeakDatabase(folder);
+    QStringList cases;
+    for (int i = 2; i < argc; ++i)
+        cases << QString::fromLocal8Bit(argv[i]);
+    const auto runs = [&cases](const char* name) {
+        return cases.isEmpty() || cases.contains(QLatin1String(name));
+    };
 
     // The peak comes first, before the timed runs have grown the heap.
-    sqlite3* plain = bench::OpenPlain(peakPath);
-    const double values = static_cast<double>(ValuesSize(plain, PeakStatement));
-    sqlite3_close(plain);
-    {
-        TSQLiteDBConnectProperties conn;
-        conn.SetServer(peakPath);
-        conn.Connect(QString());
-        const double peak = static_cast<double>(PeakOfTwoLoads(conn, PeakStatement));
-        if (peak < 0)
-            std::printf("grid_peak_1m_x5: unavailable (no /proc/self/clear_refs)\n");
-        else
-            std::printf("grid_peak_1m_x5: %.1f %.1f %.2f\n", peak / 1048576.0, values / 1048576.0,
-                        peak / values);
-    }
-
-    TSQLiteDBConnectProperties conn;
-    conn.SetServer(path);
-    conn.Connect(QString());
-
-    plain = bench::OpenPlain(path);
-
-    std::size_t allocated = 0;
-    const bench::Figure load = bench::Measure(
-        7, [&](Sum& sum) { allocated = ReadThroughGrid(conn, sum); },
-        [&](Sum& sum) { ReadPlain(plain, sum); });
-    bench::Print("grid_load", load);
-    std::printf("grid_bytes_per_cell: %.1f\n",
-                static_cast<double>(allocated) / static_cast<double>(RowCount * ColumnCount));
-    sqlite3_close(plain);
+    if (runs("peak")) MeasurePeak(folder);
+    if (runs("load")) MeasureLoad(folder);
+    if (runs("wide")) MeasureWide(folder);
+    if (runs("caption")) MeasureCaption(folder);
     return 0;
 }

@@ -50,3 +50,8 @@ QString OneLineText(QString Text, int MaxChars) {
     }
     return line;
 }
+
+QString ShownText(QString Text) {
+    if (Text.size() <= MaxDisplayChars) return OneLineText(std::move(Text));
+    return OneLineText(std::move(Text), MaxDisplayChars) + QChar(CutMark);
+}

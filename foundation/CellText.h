@@ -16,3 +16,14 @@ inline constexpr char16_t LineBreakMark = u'\u21B5'; // ↵
 // form feed, next line, line and paragraph separator) becomes LineBreakMark and each tab a space, so a cell
 // of several lines shows all of them instead of its first line alone.
 QString OneLineText(QString Text, int MaxChars = -1);
+
+// The most characters a cell or a name shows. Showing and measuring a text cost what its length costs, and
+// a value or a name may be megabytes long.
+inline constexpr int MaxDisplayChars = 255;
+// The mark that ends a text shown cut short.
+inline constexpr char16_t CutMark = u'\u2026'; // …
+
+// A value or a name as a cell, a list or a caption shows it: OneLineText of its first MaxDisplayChars
+// characters, followed by CutMark when Text is longer. Only what is shown is cut: copying, SQL and
+// completion take the whole text.
+QString ShownText(QString Text);

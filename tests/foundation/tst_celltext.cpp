@@ -7,6 +7,8 @@ class TestCellText : public QObject {
 private slots:
     void cutText_data();
     void cutText();
+    void shownText_data();
+    void shownText();
 };
 
 void TestCellText::cutText_data() {
@@ -27,6 +29,33 @@ void TestCellText::cutText() {
     QFETCH(int, max);
     QFETCH(QString, cut);
     QCOMPARE(CutText(text, max), cut);
+}
+
+void TestCellText::shownText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString most(MaxDisplayChars, 'x');
+    const QString mark{QChar(CutMark)};
+    const QString face = QString::fromUtf8("\U0001F600");
+    // clang-format off
+    QTest::newRow("empty")                  << QString()                         << QString();
+    QTest::newRow("short")                  << "name"                            << "name";
+    QTest::newRow("as long as is shown")    << most                              << most;
+    QTest::newRow("one more")               << most + "y"                        << most + mark;
+    QTest::newRow("megabytes")              << QString(5 << 20, 'y')             << QString(MaxDisplayChars, 'y') + mark;
+    QTest::newRow("lines, short")           << "a\r\nb\tc"                      << "a\u21B5b c";
+    QTest::newRow("lines, cut")             << "a\nb" + most                     << "a\u21B5b" + most.left(MaxDisplayChars - 3) + mark;
+    QTest::newRow("pair across the end")    << most.left(MaxDisplayChars - 1) + face << most.left(MaxDisplayChars - 1) + mark;
+    QTest::newRow("pair at the end")        << most.left(MaxDisplayChars - 2) + face << most.left(MaxDisplayChars - 2) + face;
+    // clang-format on
+}
+
+// What a cell or a name shows: at most MaxDisplayChars characters on one line, and the mark when there is
+// more.
+void TestCellText::shownText() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownText(text), shown);
 }
 
 QTEST_GUILESS_MAIN(TestCellText)
