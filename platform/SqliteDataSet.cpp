@@ -142,21 +142,31 @@ std::size_t ShortRealText(double value, char* out) {
 
 } // namespace
 
-QString IntegerText(qint64 value) {
+std::string_view IntegerChars(qint64 value, NumberChars& buffer) {
     // Without QString::number's locale machinery, which costs more than the rest of reading a cell.
-    char digits[20]; // 19 digits and a sign
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return QString::fromLatin1(digits, end - digits);
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
+std::string_view SqliteRealChars(double value, NumberChars& buffer) {
+    std::size_t length = ShortRealText(value, buffer.data());
+    if (length == 0) {
+        sqlite3_snprintf(int(buffer.size()), buffer.data(), "%!.15g", value);
+        length = std::strlen(buffer.data());
+    }
+    return std::string_view(buffer.data(), length);
+}
+
+QString IntegerText(qint64 value) {
+    NumberChars buffer;
+    const std::string_view text = IntegerChars(value, buffer);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString SqliteRealText(double value) {
-    char buffer[64];
-    std::size_t length = ShortRealText(value, buffer);
-    if (length == 0) {
-        sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", value);
-        length = std::strlen(buffer);
-    }
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(length));
+    NumberChars buffer;
+    const std::string_view text = SqliteRealChars(value, buffer);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 FieldKind DefaultFieldKind(const SqliteColumnInfo& column) {
@@ -392,14 +402,20 @@ void SqliteDataSet::DefineFields() {
             FEof ? StorageClass::Null : static_cast<StorageClass>(sqlite3_column_type(statement, i));
 
         // A repeated name becomes "name_1", "name_2", ... (the first free one).
+        // Each name is folded once: a name may be megabytes long (an expression that is not aliased).
         SqliteFieldDef def;
         def.Name = column.Name;
-        for (int n = 1; FFieldIndex.contains(def.Name.toLower()); ++n)
+        QString key = def.Name.toLower();
+        for (int n = 1; FFieldIndex.contains(key); ++n) {
             def.Name = column.Name + u'_' + QString::number(n);
+            key = def.Name.toLower();
+        }
         def.Kind = DefaultFieldKind(column);
+        const QString keyed = def.Name;
         DoInitFieldDef(column, def);
+        if (def.Name != keyed) key = def.Name.toLower();
 
-        FFieldIndex.insert(def.Name.toLower(), i);
+        FFieldIndex.insert(key, i);
         FFields.push_back(SqliteField(this, i, column, std::move(def)));
     }
 }

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The kind of a dataset field, chosen from the column's declared type.
@@ -34,6 +36,10 @@ struct SqliteFieldDef {
 QString IntegerText(qint64 value);
 // SQLite's own text form of a real ("%!.15g": always with a decimal point or exponent).
 QString SqliteRealText(double value);
+// The same texts written into a buffer, for readers that need no QString; the view lies in the buffer.
+using NumberChars = std::array<char, 64>;
+std::string_view IntegerChars(qint64 value, NumberChars& buffer);
+std::string_view SqliteRealChars(double value, NumberChars& buffer);
 
 // The kind that SQLite's column-affinity rules give a declared type; a column without a declared type
 // takes the kind of its first value (text when there is none or it is NULL).

@@ -28,6 +28,11 @@ void TTableGridModel::SetRowCount(int Count) {
     endResetModel();
 }
 
+QString TTableGridModel::WholeText(const QModelIndex& Index) const {
+    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    return Index.column() == 0 ? QString::number(Index.row() + 1) : FCellText(Index.row(), Index.column());
+}
+
 int TTableGridModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : FRowCount;
 }
@@ -41,8 +46,7 @@ QVariant TTableGridModel::data(const QModelIndex& Index, int Role) const {
     const TDataColumn& column = Column(Index.column());
     switch (Role) {
     case Qt::DisplayRole:
-        return Index.column() == 0 ? QString::number(Index.row() + 1)
-                                   : OneLineText(FCellText(Index.row(), Index.column()));
+        return ShownText(WholeText(Index));
     case Qt::TextAlignmentRole:
         return column.ColumnType == ctInteger ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::BackgroundRole:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tree/ColumnFit.h"
+
 #include <QAbstractTableModel>
 #include <functional>
 #include <vector>
@@ -15,8 +17,9 @@ struct TDataColumn {
 };
 
 // The rows of a schema grid: row numbers in column 0, the other cells' texts asked of the page while
-// painting, so the grid keeps no copy of the records. Read-only.
-class TTableGridModel : public QAbstractTableModel {
+// painting, so the grid keeps no copy of the records. Read-only. A cell shows its text as ShownText (names
+// and defaults may be megabytes long); WholeText gives the text itself.
+class TTableGridModel : public QAbstractTableModel, public PlainTextCells {
     Q_OBJECT
 public:
     // The text of a data cell: row from 0, column from 1.
@@ -31,6 +34,8 @@ public:
 
     // Shows Count rows; the page's records must stay until the next SetRowCount.
     void SetRowCount(int Count);
+    // The text of a cell, whole, as the page gives it.
+    QString WholeText(const QModelIndex& Index) const;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;

@@ -4,7 +4,10 @@
 #include "ui/tree/vtSpTBX.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -109,6 +112,17 @@ void TDataGrid::CapFittedColumns() {
 void TDataGrid::resizeEvent(QResizeEvent* Event) {
     VerticalGridView::resizeEvent(Event);
     CapFittedColumns();
+}
+
+void TDataGrid::keyPressEvent(QKeyEvent* Event) {
+    // A copy takes the cell's whole text, not the one line of at most MaxDisplayChars characters it shows.
+    if (Event->matches(QKeySequence::Copy)) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) QGuiApplication::clipboard()->setText(FModel->WholeText(current));
+        Event->accept();
+        return;
+    }
+    VerticalGridView::keyPressEvent(Event);
 }
 
 QModelIndex TDataGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {

@@ -34,6 +34,7 @@ protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     // Gives each fitted column its contents' width, at most half the grid's width.

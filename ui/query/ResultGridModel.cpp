@@ -4,12 +4,11 @@
 #include "ui/query/GridLook.h"
 
 #include <QColor>
+#include <algorithm>
 #include <limits>
 
 namespace {
 
-// The longest text a cell shows; the copy holds up to MaxTextFieldSize.
-constexpr int MaxDisplayChars = 255;
 constexpr QRgb NullTextColour = qRgb(128, 128, 128);
 
 } // namespace
@@ -35,6 +34,32 @@ void ResultGridModel::SetOptions(TDataOptions Value) {
 
 QString ResultGridModel::RowNumberText(int row) const {
     return QString::number(qint64(row) + 1 + FOffset);
+}
+
+std::optional<std::string_view> ResultGridModel::ShownAscii(int Row, int Column, AsciiBuffer& Buffer) const {
+    if (Column == 0) return IntegerChars(qint64(Row) + 1 + FOffset, Buffer);
+    const int field = Column - 1;
+    switch (FData->Storage(Row, field)) {
+    case StorageClass::Null:
+        return FOptions.testFlag(TDataOptionsType::dotShowNull) ? std::string_view("{null}")
+                                                                : std::string_view();
+    case StorageClass::Integer:
+        return IntegerChars(FData->AsInteger(Row, field), Buffer);
+    case StorageClass::Float:
+        return SqliteRealChars(FData->AsFloat(Row, field), Buffer);
+    case StorageClass::Blob:
+        return std::string_view("(BLOB)");
+    case StorageClass::Text: {
+        // A text shows as held when it is short and of printable ASCII alone; any other is made up for
+        // showing.
+        const std::string_view text = FData->Bytes(Row, field);
+        if (text.size() > std::size_t(MaxDisplayChars)) return std::nullopt;
+        const bool printable =
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+        return printable ? std::optional(text) : std::nullopt;
+    }
+    }
+    return std::nullopt;
 }
 
 QModelIndex ResultGridModel::index(int row, int column, const QModelIndex& parent) const {
@@ -66,7 +91,7 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column == 0) return RowNumberText(row);
         if (shownNull) return QStringLiteral("{null}");
-        return OneLineText(FData->DisplayText(row, field), MaxDisplayChars);
+        return ShownText(FData->DisplayText(row, field));
     case Qt::ForegroundRole:
         return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();
     case Qt::BackgroundRole:
@@ -80,6 +105,6 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return section == 0 ? QStringLiteral("NN") : FData->Fields(section - 1).Name;
+        return section == 0 ? QStringLiteral("NN") : ShownText(FData->Fields(section - 1).Name);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

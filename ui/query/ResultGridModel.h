@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MemTable.h"
+#include "ui/tree/ColumnFit.h"
 
 #include <QAbstractTableModel>
 #include <QFlags>
@@ -13,8 +14,9 @@ Q_DECLARE_FLAGS(TDataOptions, TDataOptionsType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDataOptions)
 
 // The result grid's model over an in-memory copy of a dataset: column 0 is the row number "NN" (the row's
-// number from 1 plus the offset), then one column per field. Texts show at most 255 characters.
-class ResultGridModel : public QAbstractTableModel {
+// number from 1 plus the offset), then one column per field, captioned with the field's name. Values and
+// names show as ShownText: at most 255 characters, on one line.
+class ResultGridModel : public QAbstractTableModel, public PlainTextCells {
     Q_OBJECT
 public:
     explicit ResultGridModel(QObject* parent = nullptr);
@@ -36,6 +38,7 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    std::optional<std::string_view> ShownAscii(int Row, int Column, AsciiBuffer& Buffer) const override;
 
 private:
     std::unique_ptr<MemTable> FData;

@@ -3,10 +3,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <algorithm>
 
-ResultGridView::ResultGridView(QWidget* parent, int fitRows)
-    : VerticalGridView(parent), FFixed(new VerticalGridView(this)), FFitRows(fitRows) {
+ResultGridView::ResultGridView(QWidget* parent)
+    : VerticalGridView(parent), FFixed(new VerticalGridView(this)) {
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
     horizontalHeader()->setSectionsMovable(true);
@@ -48,26 +47,6 @@ QModelIndex ResultGridView::moveCursor(CursorAction action, Qt::KeyboardModifier
         if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
     }
     return current;
-}
-
-// A column is fitted to every row of a grid of up to fitRows rows and, of a larger one, to as many rows at
-// each end: the row numbers and the values that grow with them are widest in the last rows, and reading
-// every row of a large result would take long.
-int ResultGridView::sizeHintForColumn(int column) const {
-    if (!model() || column < 0 || column >= model()->columnCount()) return -1;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    int hint = 0;
-    const auto weigh = [&](int first, int last) {
-        for (int row = first; row < last; ++row) {
-            const QModelIndex index = model()->index(row, column);
-            hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
-        }
-    };
-    const int rows = model()->rowCount();
-    weigh(0, std::min(rows, FFitRows));
-    weigh(std::max(FFitRows, rows - FFitRows), rows);
-    return hint;
 }
 
 void ResultGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -10,8 +10,7 @@
 class ResultGridView : public VerticalGridView {
     Q_OBJECT
 public:
-    // fitRows: fitting a column to its contents reads at most this many rows at each end of the grid.
-    ResultGridView(QWidget* parent, int fitRows);
+    explicit ResultGridView(QWidget* parent);
 
     // The view laid over the first column.
     QTableView* Fixed() const { return FFixed; }
@@ -20,7 +19,6 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    int sizeHintForColumn(int column) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
@@ -34,5 +32,4 @@ private:
     void UpdateFixedGeometry();
 
     VerticalGridView* FFixed;
-    int FFitRows;
 };

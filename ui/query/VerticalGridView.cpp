@@ -1,5 +1,7 @@
 #include "ui/query/VerticalGridView.h"
 
+#include "ui/tree/ColumnFit.h"
+
 #include <QHeaderView>
 #include <QPainter>
 
@@ -13,6 +15,13 @@ VerticalGridView::VerticalGridView(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
+}
+
+int VerticalGridView::sizeHintForColumn(int column) const {
+    if (!dynamic_cast<const PlainTextCells*>(model())) return QTableView::sizeHintForColumn(column);
+    if (column < 0 || column >= model()->columnCount()) return -1;
+    ensurePolished();
+    return WidestCellWidth(*this, column) + (showGrid() ? 1 : 0);
 }
 
 void VerticalGridView::paintEvent(QPaintEvent* event) {

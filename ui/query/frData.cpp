@@ -32,8 +32,7 @@ TDataFrame::TDataFrame(QWidget* AOwner) : QWidget(AOwner) {
     miCopyField->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(miCopyField, &QAction::triggered, this, &TDataFrame::miCopyFieldClick);
 
-    // A load that stopped at the question holds AskAfterRows + 1 rows: the columns fit all of them.
-    auto* view = new ResultGridView(this, int(AskAfterRows) + 1);
+    auto* view = new ResultGridView(this);
     View = view;
     FModel = new ResultGridModel(this);
     view->setModel(FModel);

@@ -16,6 +16,8 @@
 #include "ui/tree/vtSpTBX.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -97,6 +99,7 @@ private slots:
     void schemaGrids();
     void gridLayout();
     void wideColumnKeepsTheFirstColumnsInView();
+    void copyTakesTheWholeText();
     void triggerTexts();
     void triggerEnumerationTexts();
     void emptyLists_data();
@@ -232,8 +235,11 @@ void TestTablePages::wideColumnKeepsTheFirstColumnsInView() {
     const QTableView* view = grid->View;
     const QAbstractItemModel* model = view->model();
     QCOMPARE(Headers(model).mid(0, 3), (QStringList{"NN", "Name", "Type"}));
-    QCOMPARE(model->index(0, 1).data().toString(), name);
+    // Shown as a cell shows a long value; copied whole.
+    QCOMPARE(model->index(0, 1).data().toString(), name.left(255) + QChar(u'\u2026'));
     QCOMPARE(view->currentIndex(), model->index(0, 1));
+    QTest::keySequence(grid->View, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), name);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
     const int shown = view->viewport()->width();
     QVERIFY2(view->columnViewportPosition(2) + view->columnWidth(2) <= shown,
@@ -250,6 +256,17 @@ void TestTablePages::wideColumnKeepsTheFirstColumnsInView() {
     FFixture->Window().resize(900, 560);
     QTRY_COMPARE(view->viewport()->width(), shown);
     QCOMPARE(view->columnWidth(1), 150);
+}
+
+// A cell shows its text on one line; a copy of it takes the text as it is, its line breaks kept.
+void TestTablePages::copyTakesTheWholeText() {
+    auto* grid = SubPage<TCommonTableGridFrame>(Open("table", "notes"), "Columns");
+    QVERIFY(grid);
+    const QModelIndex body = grid->View->model()->index(0, 5);
+    QCOMPARE(body.data().toString(), QString("'first\u21B5second'"));
+    grid->View->setCurrentIndex(body);
+    QTest::keySequence(grid->View, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("'first\nsecond'"));
 }
 
 // The editor below the trigger grid shows the focused trigger's text. Focusing another cell of the row

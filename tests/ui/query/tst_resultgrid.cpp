@@ -403,7 +403,8 @@ void TestResultGrid::showNull() {
     SaveWidgetPicture(&frame, showNull ? "resultgrid_null_on" : "resultgrid_null_off");
 }
 
-// A cell shows the first 255 characters of its value; copying takes the value as held. A value longer than
+// A cell shows the first 255 characters of its value and the mark that it is cut; copying takes the value as
+// held. A value longer than
 // the grid holds is copied as held, and the user is told that the clipboard has only its first 1024
 // characters; a value held whole is copied without a word.
 void TestResultGrid::longTexts() {
@@ -412,7 +413,7 @@ void TestResultGrid::longTexts() {
                     "replace(hex(zeroblob(2000)), '00', 'y') as longer, "
                     "replace(hex(zeroblob(1024)), '00', 'z') as held");
     const QAbstractItemModel* model = frame.View->model();
-    QCOMPARE(Text(model, 0, 1), QString(255, 'x'));
+    QCOMPARE(Text(model, 0, 1), QString(255, 'x') + QChar(u'\u2026'));
     QCOMPARE(frame.Data()->DisplayText(0, 0), QString(300, 'x') + "END");
     QStringList told;
     ModalRunner::Replace runner([&told](QDialog& dialog) {
@@ -448,7 +449,7 @@ void TestResultGrid::cellsShowOneLine_data() {
     QTest::newRow("other breaks")     << "select 'a' || char(11, 12, 133, 8232, 8233) || 'b'"     << "a" + mark + mark + mark + mark + mark + "b";
     QTest::newRow("tab")              << "select 'name' || char(9) || 'value'"                    << "name value";
     QTest::newRow("first 255 of many lines") << "select replace(hex(zeroblob(200)), '00', 'ab' || char(10))"
-                                              << QString("ab" + mark).repeated(85);
+                                              << QString("ab" + mark).repeated(85) + QChar(u'\u2026');
     // clang-format on
 }
 
