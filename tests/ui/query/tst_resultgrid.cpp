@@ -7,6 +7,7 @@
 #include "support/WidgetPicture.h"
 #include "ui/dialogs/SpTBXDialogs.h"
 #include "ui/query/frData.h"
+#include "ui/tree/vtSpTBX.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,10 @@ private slots:
     void modelStaysConsistent();
     void rowNumbersStayInPlace();
     void focusedRowShowsItsWidestValueWhole();
+    void widthsAreThoseOfMeasuringEveryCell_data();
+    void widthsAreThoseOfMeasuringEveryCell();
+    void wideResultMeasuresFewCells();
+    void captionOfMegabytesIsShownCut();
 
 private:
     std::unique_ptr<SqliteDataSet> Query(const QString& sql);
@@ -635,6 +641,81 @@ void TestResultGrid::focusedRowShowsItsWidestValueWhole() {
              qPrintable(QString("text to %1, border at %2").arg(focused[1].right()).arg(cell.right())));
     view->selectionModel()->clear();
     QCOMPARE(focused, boxes());
+}
+
+void TestResultGrid::widthsAreThoseOfMeasuringEveryCell_data() {
+    QTest::addColumn<QString>("sql");
+    // clang-format off
+    QTest::newRow("narrow letters against wide") << "select 'iiii' as a union all select 'WW' union all select 'iiiiiii' union all select 'WWW'";
+    QTest::newRow("kerned pairs, ligatures")     << "select 'AVAVAVAV' as a, 'office' as b union all select 'WWWWW', 'offices' union all select 'LTAVAT', 'ffffff'";
+    QTest::newRow("numbers")                     << "select 1 as n, 0.5 as r union all select -7, 1e20 union all select 9223372036854775807, -2.25e-300";
+    QTest::newRow("NULL among values")           << "select null as a, 'x' as b union all select 'null', null union all select '', null";
+    QTest::newRow("mixed scripts")               << "select 'Grüße' as a union all select 'Привет мир' union all select '漢字かな' union all "
+                                                    "select 'مرحبا بالعالم' union all select 'नमस्ते' union all select 'e' || char(769, 769)";
+    QTest::newRow("the caption wider than every value") << "select 'x' as \"a caption wider than every value\" union all select 'yy'";
+    QTest::newRow("a value wider than the caption")     << "select 'a value wider than its caption' as c union all select 'short'";
+    QTest::newRow("long texts, cut")             << "select replace(hex(zeroblob(300)), '00', 'ab') as a union all select replace(hex(zeroblob(200)), '00', 'WW')";
+    QTest::newRow("lines and tabs")              << "select 'one' || char(10) || 'two' as a union all select 'a' || char(9) || 'b' union all select 'one two'";
+    QTest::newRow("a thousand rows")             << "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000) "
+                                                    "select x, 'row ' || x, x * 1.5, case x % 7 when 0 then 'WWWW' when 3 then null else 'iiii' end from n";
+    // clang-format on
+}
+
+// A grid's columns are as wide as measuring every cell and the caption makes them, whatever the texts.
+void TestResultGrid::widthsAreThoseOfMeasuringEveryCell() {
+    QFETCH(QString, sql);
+    for (const bool showNull : {false, true}) {
+        TDataFrame frame;
+        frame.SetOptions(showNull ? TDataOptions(TDataOptionsType::dotShowNull) : TDataOptions());
+        OpenGrid(frame, sql);
+        const QTableView* view = frame.View;
+        const QHeaderView* header = view->horizontalHeader();
+        const QAbstractItemModel* model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            int measured = std::max(header->sectionSizeHint(column), MinimumColumnWidth(header, column));
+            for (int row = 0; row < model->rowCount(); ++row)
+                measured = std::max(measured, view->sizeHintForIndex(model->index(row, column)).width());
+            QCOMPARE(view->columnWidth(column), measured);
+        }
+    }
+}
+
+// A grid of a thousand rows of many columns measures a cell or two of each column, not every cell.
+void TestResultGrid::wideResultMeasuresFewCells() {
+    struct CountingDelegate : QStyledItemDelegate {
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            ++Measured;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        mutable int Measured = 0;
+    };
+    QStringList columns;
+    for (int column = 0; column < 50; ++column)
+        columns << QString("substr('alpha b WWWW iiii x1 hello zz Qq', 1 + (x * %1) % 30, 1 + x % 7) || x").arg(column + 1);
+    const QString sql = "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000) select " +
+                        columns.join(", ") + " from n";
+    TDataFrame frame;
+    CountingDelegate delegate;
+    frame.View->setItemDelegate(&delegate);
+    OpenGrid(frame, sql);
+    QCOMPARE(frame.RowCount(), 1000);
+    QVERIFY2(delegate.Measured <= 2 * frame.View->model()->columnCount(), qPrintable(QString::number(delegate.Measured)));
+    frame.View->setItemDelegate(nullptr);
+}
+
+// A column named by an expression of megabytes shows and measures its caption cut as a cell's text; the
+// field keeps its whole name.
+void TestResultGrid::captionOfMegabytesIsShownCut() {
+    const QString literal = "'" + QString(1 << 20, 'y') + "'";
+    TDataFrame frame;
+    OpenGrid(frame, "select length(" + literal + ")");
+    QCOMPARE(frame.Data()->Fields(0).Name, "length(" + literal + ")");
+    const QString caption = Captions(frame.View->model())[1];
+    QCOMPARE(caption, ("length(" + literal).left(255) + QChar(u'\u2026'));
+    const QHeaderView* header = frame.View->horizontalHeader();
+    QCOMPARE(frame.View->columnWidth(1), std::max(header->sectionSizeHint(1), MinimumColumnWidth(header, 1)));
+    Show(frame);
+    SaveWidgetPicture(&frame, "resultgrid_caption_of_megabytes");
 }
 
 QTEST_MAIN(TestResultGrid)
