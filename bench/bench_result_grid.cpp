@@ -151,6 +151,14 @@ qint64 ValuesSize(sqlite3* db, const char* sql) {
     return size;
 }
 
+// A connection to the database file at path.
+std::unique_ptr<TSQLiteDBConnectProperties> Connected(const QString& path) {
+    auto conn = std::make_unique<TSQLiteDBConnectProperties>();
+    conn->SetServer(path);
+    conn->Connect(QString());
+    return conn;
+}
+
 // Starts a new peak of resident memory at the present size; false when the system cannot.
 bool ResetPeak() {
     std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
@@ -229,8 +237,14 @@ std::unique_ptr<TDataFrame> ShownGrid() {
     return grid;
 }
 
-// The time of one open and paint of the statement in a fresh grid, and the peak resident memory it added.
-bench::Figure CaptionCost(TSQLiteDBConnectProperties& conn, const QString& sql) {
+// What one open and paint of a statement in a fresh grid took: its time, and the peak resident memory it
+// added (-1 when unknown).
+struct Cost {
+    double Ms;
+    double PeakMb;
+};
+
+Cost CaptionCost(TSQLiteDBConnectProperties& conn, const QString& sql) {
     auto grid = ShownGrid();
     const qint64 before = bench::StatusKilobytes("VmRSS");
     const bool peakKnown = before >= 0 && ResetPeak();
@@ -246,13 +260,11 @@ bench::Figure CaptionCost(TSQLiteDBConnectProperties& conn, const QString& sql) 
 
 void MeasureWide(const QString& folder) {
     const QString path = EnsureWideDatabase(folder);
-    TSQLiteDBConnectProperties conn;
-    conn.SetServer(path);
-    conn.Connect(QString());
+    const auto conn = Connected(path);
     sqlite3* plain = bench::OpenPlain(path);
     auto grid = ShownGrid();
     const bench::Figure wide = bench::Measure(
-        3, [&](Sum& sum) { OpenAndPaint(*grid, conn, QString::fromLatin1(WideStatement), sum); },
+        3, [&](Sum& sum) { OpenAndPaint(*grid, *conn, QString::fromLatin1(WideStatement), sum); },
         [&](Sum& sum) { StepPlain(plain, WideStatement, sum); });
     bench::Print("grid_wide_1000x2000", wide);
     sqlite3_close(plain);
@@ -260,23 +272,21 @@ void MeasureWide(const QString& folder) {
 
 void MeasureCaption(const QString& folder) {
     const QString path = EnsureDatabase(folder);
-    TSQLiteDBConnectProperties conn;
-    conn.SetServer(path);
-    conn.Connect(QString());
+    const auto conn = Connected(path);
     const QString literal =
         QLatin1Char('\'') + QString(CaptionLiteralBytes, QLatin1Char('y')) + QLatin1Char('\'');
     const QString unaliased = QStringLiteral("select length(") + literal + QLatin1Char(')');
     const QString aliased = unaliased + QStringLiteral(" as n");
     // Each once before, so neither pays for a first use of the font or the style.
-    CaptionCost(conn, aliased);
-    const bench::Figure named = CaptionCost(conn, unaliased);
-    const bench::Figure plain = CaptionCost(conn, aliased);
-    std::printf("grid_caption_5mb_ms: %.3f %.3f %.2f\n", named.Ours, plain.Ours, named.Ours / plain.Ours);
-    if (named.Floor < 0 || plain.Floor < 0)
+    CaptionCost(*conn, aliased);
+    const Cost named = CaptionCost(*conn, unaliased);
+    const Cost plain = CaptionCost(*conn, aliased);
+    std::printf("grid_caption_5mb_ms: %.3f %.3f %.2f\n", named.Ms, plain.Ms, named.Ms / plain.Ms);
+    if (named.PeakMb < 0 || plain.PeakMb < 0)
         std::printf("grid_caption_5mb_peak: unavailable (no /proc/self/clear_refs)\n");
     else
-        std::printf("grid_caption_5mb_peak: %.1f %.1f %.2f\n", named.Floor, plain.Floor,
-                    named.Floor / std::max(plain.Floor, 0.1));
+        std::printf("grid_caption_5mb_peak: %.1f %.1f %.2f\n", named.PeakMb, plain.PeakMb,
+                    named.PeakMb / std::max(plain.PeakMb, 0.1));
 }
 
 void MeasurePeak(const QString& folder) {
@@ -284,10 +294,8 @@ void MeasurePeak(const QString& folder) {
     sqlite3* plain = bench::OpenPlain(path);
     const double values = static_cast<double>(ValuesSize(plain, PeakStatement));
     sqlite3_close(plain);
-    TSQLiteDBConnectProperties conn;
-    conn.SetServer(path);
-    conn.Connect(QString());
-    const double peak = static_cast<double>(PeakOfTwoLoads(conn, PeakStatement));
+    const auto conn = Connected(path);
+    const double peak = static_cast<double>(PeakOfTwoLoads(*conn, PeakStatement));
     if (peak < 0)
         std::printf("grid_peak_1m_x5: unavailable (no /proc/self/clear_refs)\n");
     else
@@ -296,13 +304,11 @@ void MeasurePeak(const QString& folder) {
 
 void MeasureLoad(const QString& folder) {
     const QString path = EnsureDatabase(folder);
-    TSQLiteDBConnectProperties conn;
-    conn.SetServer(path);
-    conn.Connect(QString());
+    const auto conn = Connected(path);
     sqlite3* plain = bench::OpenPlain(path);
     std::size_t allocated = 0;
     const bench::Figure load = bench::Measure(
-        7, [&](Sum& sum) { allocated = ReadThroughGrid(conn, sum); },
+        7, [&](Sum& sum) { allocated = ReadThroughGrid(*conn, sum); },
         [&](Sum& sum) { StepPlain(plain, Statement, sum); });
     bench::Print("grid_load", load);
     std::printf("grid_bytes_per_cell: %.1f\n",
