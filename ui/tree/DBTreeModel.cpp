@@ -89,8 +89,12 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
     TViewItem& item = *node->Item;
     switch (role) {
     case Qt::DisplayRole:
-        // A name may hold line breaks: the node shows it on one line, focused or not.
-        return OneLineText(item.Caption());
+        // On one line, line breaks marked, focused or not. A root shows its database's whole path, to which
+        // the tree scrolls sideways; any other node shows a name, which may be megabytes long, cut as a cell
+        // shows it, so laying it out and measuring it cost what its shown part costs.
+        return node->Parent == FRoot.get() ? OneLineText(item.Caption()) : ShownText(item.Caption());
+    case CaptionRole:
+        return item.Caption();
     case Qt::DecorationRole: {
         const QIcon icon = Icon(item.ImageName());
         return icon.isNull() ? QVariant() : QVariant(icon);

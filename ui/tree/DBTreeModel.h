@@ -18,12 +18,17 @@ class TxmlNode;
 // The view asks Expand when the user opens a node; canFetchMore stays false, so nothing else (a view's
 // layout pass, a model checker) ever connects to a database behind the user's back.
 //
-// What it shows: DisplayRole the caption on one line (line breaks marked, OneLineText), DecorationRole
-// the picture of the project's tree image list, FontRole the item's font style, ForegroundRole its colour
-// (none for the view's own colour), and for a root ToolTipRole its caption, the database's whole path.
+// What it shows: DisplayRole the caption on one line (line breaks marked), a root's whole (the database's
+// path) and any other node's cut as a cell shows it (ShownText: a name may be megabytes long),
+// DecorationRole the picture of the project's tree image list, FontRole the item's font style,
+// ForegroundRole its colour (none for the view's own colour), and for a root ToolTipRole its caption, the
+// database's whole path. CaptionRole gives the whole caption, as copying takes it.
 class TDBTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
+    // The node's whole caption, as written.
+    static constexpr int CaptionRole = Qt::UserRole;
+
     explicit TDBTreeModel(QObject* parent = nullptr);
     ~TDBTreeModel() override;
 

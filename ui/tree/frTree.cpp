@@ -10,7 +10,10 @@
 #include "ui/tree/DataView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -27,6 +30,22 @@ void Publish(const QString& Subject, const QVariant& Data) {
 bool SameToken(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
+
+// The tree's view. The copy key copies the current node's whole caption, where the view's own copy would
+// take the text the node shows: a name cut short, its line breaks marked.
+class DBTreeView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event != QKeySequence::Copy) return QTreeView::keyPressEvent(event);
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            QGuiApplication::clipboard()->setText(current.data(TDBTreeModel::CaptionRole).toString());
+        event->accept();
+    }
+};
 
 } // namespace
 
@@ -56,7 +75,7 @@ TTreeFrame::TTreeFrame(QWidget* AOwner) : QWidget(AOwner) {
     connect(miRemove, &QAction::triggered, this, [this] { AppErrors::Guard([this] { miRemoveClick(); }); });
 
     FModel = new TDBTreeModel(this);
-    FTree = new QTreeView(this);
+    FTree = new DBTreeView(this);
     FTree->setObjectName(QStringLiteral("DBTree"));
     FTree->setFrameShape(QFrame::NoFrame);
     FTree->setHeaderHidden(true);
@@ -65,8 +84,8 @@ TTreeFrame::TTreeFrame(QWidget* AOwner) : QWidget(AOwner) {
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The focused node shows its selected look behind its caption alone, as in the file browser.
     FTree->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Captions are never cut short: the column is as wide as the widest caption and the tree scrolls
-    // sideways to it.
+    // Captions are not cut to the panel: the column is as wide as the widest caption shown and the tree
+    // scrolls sideways to it.
     FTree->header()->setStretchLastSection(false);
     FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A double click expands or collapses the node in TreeDblClick, after the object's page.

@@ -20,11 +20,12 @@ class TDBTreeModel;
 // opened or closed it.
 //
 // For the main window: RunSQLEditor answers "server.connect" and "request.sql.editor"; the F4 key belongs
-// to the main window's own menu item (the popup only shows it). Tree() is a plain QTreeView with the
-// default delegate and no style of its own, so the skinned painting can be hooked onto it from outside;
-// the model gives fonts and colours through Qt::FontRole and Qt::ForegroundRole. It selects single nodes
-// (the skinned painting shows the focused one behind its caption alone) and scrolls sideways to its
-// widest caption rather than cutting captions short.
+// to the main window's own menu item (the popup only shows it). Tree() is a QTreeView with the default
+// delegate and no style of its own, so the skinned painting can be hooked onto it from outside; the model
+// gives fonts and colours through Qt::FontRole and Qt::ForegroundRole. It selects single nodes (the
+// skinned painting shows the focused one behind its caption alone) and scrolls sideways to its widest
+// caption; only a name longer than a cell shows is cut short (the model's DisplayRole). The copy key copies
+// the current node's whole caption.
 //
 // The popup's commands act on the current node, and only when it is a root: a right click on a root makes
 // it current before the menu shows, so a command never reaches a node that a reload has freed, and

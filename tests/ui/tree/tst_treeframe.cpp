@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -163,6 +164,8 @@ private slots:
     void rootToolTipShowsThePathAsWritten_data();
     void rootToolTipShowsThePathAsWritten();
     void namesOfSeveralLinesShowOnOneLine();
+    void longNamesShowCutAndCopyWhole_data();
+    void longNamesShowCutAndCopyWhole();
 
 private:
     QString MakeDatabase(const QString& name, const char* sql = TwoTables) const;
@@ -894,6 +897,71 @@ void TestTreeFrame::namesOfSeveralLinesShowOnOneLine() {
         QCOMPARE(shown, QStringList{"line" + mark + "two"});
     }
     SavePicture("tst_treeframe_line_breaks.png");
+}
+
+void TestTreeFrame::longNamesShowCutAndCopyWhole_data() {
+    QTest::addColumn<QByteArray>("sql");
+    // The captions shown from the root down to the node's parent; the node is the parent's first child.
+    // "$" stands for the database's path, the root's caption.
+    QTest::addColumn<QStringList>("above");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("copied");
+    const QString cut(QChar(u'\u2026'));
+    const QString mark(QChar(u'\u21B5'));
+    const QString fits(255, u'f');
+    const QString mega(1 << 20, u'm');
+    const QString literal = "'" + QString(1 << 20, u'y') + "'";
+    const QString lines = "two\n" + QString(300, u'l');
+    // clang-format off
+    QTest::newRow("a root shows and copies its path") << QByteArray("create table t (x);")                                                 << QStringList{}                                     << "$"                                      << "$";
+    QTest::newRow("a name as long as a cell shows")   << "create table \"" + fits.toUtf8() + "\" (x);"                                    << QStringList{"$", "Tables (1)"}                    << fits                                     << fits;
+    QTest::newRow("a table's name of a megabyte")     << "create table \"" + mega.toUtf8() + "\" (x);"                                    << QStringList{"$", "Tables (1)"}                    << mega.left(255) + cut                     << mega;
+    QTest::newRow("a view's column of a literal")     << "create table t (x); create view v_big as select " + literal.toUtf8() + " from t;" << QStringList{"$", "Views (1)", "v_big"}            << literal.left(255) + cut                  << literal + ": ";
+    QTest::newRow("an index's name of a megabyte")    << "create table t (x); create index \"" + mega.toUtf8() + "\" on t (x);"          << QStringList{"$", "Tables (1)", "t", "Indexes (1)"} << mega.left(255) + cut                     << mega;
+    QTest::newRow("a name of two lines")              << QByteArray("create table \"line\ntwo\" (x);")                                     << QStringList{"$", "Tables (1)"}                    << "line" + mark + "two"                    << "line\ntwo";
+    QTest::newRow("a long name of two lines")         << "create table \"" + lines.toUtf8() + "\" (x);"                                   << QStringList{"$", "Tables (1)"}                    << "two" + mark + lines.mid(4, 251) + cut << lines;
+    // clang-format on
+}
+
+// A name shows as a cell shows it: on one line, cut after 255 characters, so the tree lays out, measures
+// and scrolls to no more than that of a name of megabytes; a root shows its whole path. Copying a node
+// (Ctrl+C) takes its whole caption, as written.
+void TestTreeFrame::longNamesShowCutAndCopyWhole() {
+    QFETCH(QByteArray, sql);
+    QFETCH(QStringList, above);
+    QFETCH(QString, shown);
+    QFETCH(QString, copied);
+    const QString database = MakeDatabase("names.db3", sql.constData());
+    above.replaceInStrings("$", database);
+    shown.replace("$", database);
+    copied.replace("$", database);
+    Start({database});
+    SkinVirtualTrees(FWindow.get());
+    QTreeView* tree = FFrame->Tree();
+    for (int depth = 1; depth <= above.size(); ++depth)
+        Expand(Node(above.mid(0, depth)));
+    const QModelIndex node = FModel->index(0, 0, above.isEmpty() ? QModelIndex() : Node(above));
+    QVERIFY(node.isValid());
+    QCOMPARE(node.data().toString(), shown);
+
+    for (const bool focused : {false, true}) {
+        tree->setCurrentIndex(focused ? node : FModel->index(0, 0));
+        tree->scrollTo(node);
+        const QRect row = tree->visualRect(node);
+        QStringList drawn;
+        for (const RecordedText& text : DrawnTexts(tree->viewport()))
+            if (text.Box.intersects(QRectF(row))) drawn << text.Text;
+        QCOMPARE(drawn, QStringList{shown});
+    }
+    // The column is as wide as what the nodes show.
+    const int widest = tree->fontMetrics().horizontalAdvance(QString(512, u'W'));
+    QVERIFY2(tree->columnWidth(0) < widest, qPrintable(QString::number(tree->columnWidth(0))));
+    QVERIFY(FErrors.isEmpty());
+
+    QGuiApplication::clipboard()->setText("untouched");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 QTEST_MAIN(TestTreeFrame)
