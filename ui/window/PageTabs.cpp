@@ -81,6 +81,11 @@ QString CaptionOf(const QString& TabText) {
     return QString(TabText).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
+QString TabCaptionOf(const QString& Caption) {
+    if (Caption.size() <= MaxWholeCaptionChars) return Caption;
+    return CutText(Caption, MaxDisplayChars) + QChar(CutMark);
+}
+
 TColor TabHSLToColor(double Hue, double Saturation, double Lightness) {
     const double h = Wrap(Hue);
     const double s = std::clamp(Saturation, 0.0, 1.0);
@@ -169,7 +174,8 @@ QSize TPageTabBar::tabSizeHint(int index) const {
 
 bool TPageTabBar::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        // A cut caption shows whole as the tab's tool tip, unless the tab has a tool tip of its own.
+        // A caption shown cut is the tab's tool tip, as the tab's text holds it, unless the tab has a tool
+        // tip of its own.
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = tabAt(help->pos());
         const QString caption = index >= 0 ? CaptionOf(tabText(index)) : QString();

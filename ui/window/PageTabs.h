@@ -17,6 +17,14 @@ class TCommonFrame;
 QString TabTextOf(const QString& Caption);
 // The caption a tab's text holds.
 QString CaptionOf(const QString& TabText);
+// The most characters of a caption a tab holds whole: more than a database's path gives, with its page's
+// prefix ("SQL Editor: ") and a few bytes shown as "\xE9" (PATH_MAX is 4096 bytes), and cheap to measure.
+inline constexpr int MaxWholeCaptionChars = 8192;
+// What a tab holds of a caption, which the bar measures, shows and gives as the tool tip: the caption,
+// unless it is longer than MaxWholeCaptionChars, so no path but a name of a database object, which may be
+// megabytes long: then what a name shows (MaxDisplayChars characters and CutMark), its line breaks and
+// tabs kept for the tool tip.
+QString TabCaptionOf(const QString& Caption);
 
 // Where the hues of new tabs come from: whole numbers from 0 to 359, random unless a test scripts them.
 namespace TabHues {
@@ -63,9 +71,9 @@ private:
 // normal and dark grey. Tabs have close buttons and are reordered by dragging.
 //
 // A caption shows on one line, line breaks marked; one wider than MaxCaptionChars average characters is
-// shown cut in its middle, so its start and its end (a file's or a table's name) stay in sight. The whole
-// caption is then the tab's tool tip, in lines short enough for the screen; the tab's text itself stays
-// whole.
+// shown cut in its middle, so its start and its end (a file's or a table's name) stay in sight. The tab's
+// text (the whole caption, or of a name of megabytes what a name shows: TabCaptionOf) is then the tab's
+// tool tip, in lines short enough for the screen.
 class TPageTabBar : public QTabBar {
     Q_OBJECT
 public:

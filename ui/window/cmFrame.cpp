@@ -42,16 +42,18 @@ QTabWidget* TCommonFrame::TabControl(int& Index) const {
 
 QString TCommonFrame::Caption() const {
     int index;
-    QTabWidget* tabs = TabControl(index);
-    return tabs ? CaptionOf(tabs->tabText(index)) : QString();
+    return TabControl(index) ? FCaption : QString();
 }
 
 // Bytes of a path that are not UTF-8 show as "\xE9", as the tree shows them. The tab holds the caption as
-// shown, so everything that shows the tab's text (its painting, its tool tip, the copy a drag moves) agrees.
+// shown, so everything that shows the tab's text (its painting, its tool tip, the copy a drag moves) agrees;
+// of a name of megabytes it holds only what shows, so none of them costs more than that part.
 void TCommonFrame::SetCaption(const QString& Value) {
     int index;
-    if (QTabWidget* tabs = TabControl(index))
-        tabs->setTabText(index, TabTextOf(TextKit::ShowKeptBytes(Value)));
+    QTabWidget* tabs = TabControl(index);
+    if (!tabs) return;
+    FCaption = TextKit::ShowKeptBytes(Value);
+    tabs->setTabText(index, TabTextOf(TabCaptionOf(FCaption)));
 }
 
 void TCommonFrame::SetImageName(const QString& Value) {

@@ -44,8 +44,9 @@ public:
     // so reading the item's children would fail the same way. True for a page that reads nothing.
     virtual bool ItemReadable() const { return true; }
 
-    // The text of the page's tab, as it shows: bytes of a path that are not UTF-8 as "\x" and two
-    // hexadecimal digits (TextKit::ShowKeptBytes).
+    // The page's caption, whole, as its tab shows it: bytes of a path that are not UTF-8 as "\x" and two
+    // hexadecimal digits (TextKit::ShowKeptBytes). The tab's text holds it too, but of a name of megabytes
+    // only what shows (TabCaptionOf). Empty while the page is not on a tab's sheet.
     QString Caption() const;
     void SetCaption(const QString& Value);
     // The name of the tab's picture in the project's tree image list; a name the list lacks shows none.
@@ -60,6 +61,7 @@ private:
 
     std::shared_ptr<TDBConnectProperties> FProperties;
     QString FImageName;
+    QString FCaption;
 };
 
 // The page classes, registered by the names of "request.frame" and made with the sheet they sit on:

@@ -149,6 +149,8 @@ private slots:
     void tabCaptions();
     void tabsReorderByDragging();
     void longTabCaptionsAreCut();
+    void captionOfANameBeyondAPathShowsItsCut_data();
+    void captionOfANameBeyondAPathShowsItsCut();
     void captionOfSeveralLinesKeepsItsTab_data();
     void captionOfSeveralLinesKeepsItsTab();
     void toolTipBreaksBetweenGraphemes_data();
@@ -653,6 +655,58 @@ void TestMainWindow::longTabCaptionsAreCut() {
         }
         QToolTip::hideText();
     }
+}
+
+void TestMainWindow::captionOfANameBeyondAPathShowsItsCut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("held"); // what the tab holds: what shows, its lines kept
+    const QString cut(QChar(u'\u2026'));
+    const QString longest = QString(8191, u'p') + "e";
+    const QString mega(1 << 20, u'm');
+    const QString lines = "first\n" + QString(9000, u's');
+    // clang-format off
+    QTest::newRow("as long as a path's caption may be") << longest          << longest;
+    QTest::newRow("one character longer")               << longest + "r"    << longest.left(255) + cut;
+    QTest::newRow("a name of a megabyte")               << mega             << mega.left(255) + cut;
+    QTest::newRow("a long name of two lines")           << lines            << lines.left(255) + cut;
+    // clang-format on
+}
+
+// A caption longer than any path's (a table's name of megabytes) costs what its shown part costs: the tab
+// holds its first 255 characters and the cut mark, as a name shows, which the bar measures, shows cut in
+// the middle and shows as the tool tip, in lines of at most 80 characters, its own line breaks kept. The
+// page keeps the whole caption.
+void TestMainWindow::captionOfANameBeyondAPathShowsItsCut() {
+    QFETCH(QString, name);
+    QFETCH(QString, held);
+    const QByteArray sql = "create table \"" + name.toUtf8() + "\" (x);";
+    FProject->AddDatabase(MakeSqliteFile(FConfig->path() + "/long.db3", sql.constData()));
+    BuildItems();
+    FWindow = TMainForm::Create<TFileMainForm>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+    Publish(Request("TestPage", Table(0, name)));
+    QCOMPARE(FWindow->pgMain->count(), 1);
+    TPageTabBar* bar = FWindow->pgMain->PageTabBar();
+    QCOMPARE(FWindow->pgMain->tabText(0), held);
+    QCOMPARE(FWindow->pgMain->Item(0)->Frame->Caption(), name);
+
+    TextRecorder recorder(bar->size());
+    bar->render(&recorder);
+    QCOMPARE(recorder.Texts().size(), 1);
+    const QString painted = recorder.Texts()[0].Text;
+    QVERIFY2(painted.startsWith(name.left(3)) && painted.endsWith(held.right(3)) && painted.size() < 60,
+             qPrintable(painted));
+    QVERIFY(QRectF(bar->tabRect(0)).contains(recorder.Texts()[0].Box));
+
+    QVERIFY(ShowToolTip(bar, bar->tabRect(0).center()));
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    QCOMPARE(QString(tip).remove('\n'), QString(held).remove('\n'));
+    const QStringList tipLines = tip.split('\n');
+    for (const QString& line : tipLines)
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    QCOMPARE(tipLines[0], held.section('\n', 0, 0).left(80));
 }
 
 void TestMainWindow::captionOfSeveralLinesKeepsItsTab_data() {
