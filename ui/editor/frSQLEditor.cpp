@@ -51,11 +51,12 @@ int ScreenWidth() {
     return screen ? screen->size().width() : 0;
 }
 
-// A name as the completion list shows it: on one line as a grid cell shows it, each other control
+// A name as the completion list shows it: as a grid cell shows it (on one line, cut after MaxDisplayChars
+// characters: a name may be megabytes long, and the list measures what it shows), each other control
 // character as its picture, so no name holds a list separator; an empty name as it is inserted.
 QString ListEntry(const QString& name) {
     if (name.isEmpty()) return QuoteIdentifier(name);
-    QString entry = OneLineText(name);
+    QString entry = ShownText(name);
     for (QChar& c : entry) {
         if (c < u' ')
             c = QChar(char16_t(u'\u2400' + c.unicode()));

@@ -52,7 +52,8 @@ public:
 
     // The completion list for the word that starts at Offset (a position in the text): every table name,
     // in the connection's order, when the word stands where a FROM clause expects a table; else empty.
-    // The popup shows each name on one line, cut to fit the screen, and inserts it as SQL names it.
+    // The popup shows each name as a cell shows it, cut to fit the screen, and inserts the whole name as SQL
+    // names it.
     QStringList acpTablesGetAutoCompleteList(qsizetype Offset);
     // Marks the table names and the aliases of the whole text. It runs 200 ms after the text changes.
     void MarkWords();

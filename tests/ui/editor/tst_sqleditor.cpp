@@ -384,6 +384,8 @@ void TestSqlEditor::choosingInsertsTheNameForSql_data() {
     QTest::addColumn<QString>("after");  // after the caret
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("inserted");
+    // A letter under 300 marks: wide enough to show whole, longer than a name shows.
+    const QString marks = "a" + QString(300, u'\u0301');
     // clang-format off
     QTest::newRow("plain") << "order_items" << "" << "" << "order_items" << "order_items";
     QTest::newRow("space") << "my table" << "my" << "" << "my table" << "\"my table\"";
@@ -395,11 +397,13 @@ void TestSqlEditor::choosingInsertsTheNameForSql_data() {
     QTest::newRow("CR LF and tab") << "a\r\nb\tc" << "" << "" << "a\u21B5b c" << "\"a\r\nb\tc\"";
     QTest::newRow("list separators") << "x\x1ey\x1fz?1" << "" << "" << "x\u241Ey\u241Fz?1" << "\"x\x1ey\x1fz?1\"";
     QTest::newRow("empty name") << "" << "" << "" << "\"\"" << "\"\"";
+    QTest::newRow("past the cut, no wider than a letter") << marks << "" << "" << marks.left(255) + "\u2026" << "\"" + marks + "\"";
     // clang-format on
 }
 
-// The list shows each name as one entry on one line; choosing it inserts the name as SQL names it, in
-// place of the word at the caret, as one step to undo.
+// The list shows each name as one entry on one line, as a cell shows it (cut after 255 characters);
+// choosing it inserts the whole name as SQL names it, in place of the word at the caret, as one step to
+// undo.
 void TestSqlEditor::choosingInsertsTheNameForSql() {
     QFETCH(QString, table);
     QFETCH(QString, before);
