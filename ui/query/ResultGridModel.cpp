@@ -4,7 +4,6 @@
 #include "ui/query/GridLook.h"
 
 #include <QColor>
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -36,7 +35,7 @@ QString ResultGridModel::RowNumberText(int row) const {
     return QString::number(qint64(row) + 1 + FOffset);
 }
 
-std::optional<std::string_view> ResultGridModel::ShownAscii(int Row, int Column, AsciiBuffer& Buffer) const {
+std::optional<std::string_view> ResultGridModel::ShownBytes(int Row, int Column, TextBuffer& Buffer) const {
     if (Column == 0) return IntegerChars(qint64(Row) + 1 + FOffset, Buffer);
     const int field = Column - 1;
     switch (FData->Storage(Row, field)) {
@@ -50,13 +49,9 @@ std::optional<std::string_view> ResultGridModel::ShownAscii(int Row, int Column,
     case StorageClass::Blob:
         return std::string_view("(BLOB)");
     case StorageClass::Text: {
-        // A text shows as held when it is short and of printable ASCII alone; any other is made up for
-        // showing.
+        // A text of printable ASCII shows as held unless it is cut.
         const std::string_view text = FData->Bytes(Row, field);
-        if (text.size() > std::size_t(MaxDisplayChars)) return std::nullopt;
-        const bool printable =
-            std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
-        return printable ? std::optional(text) : std::nullopt;
+        return text.size() <= std::size_t(MaxDisplayChars) ? std::optional(text) : std::nullopt;
     }
     }
     return std::nullopt;

@@ -38,7 +38,7 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    std::optional<std::string_view> ShownAscii(int Row, int Column, AsciiBuffer& Buffer) const override;
+    std::optional<std::string_view> ShownBytes(int Row, int Column, TextBuffer& Buffer) const override;
 
 private:
     std::unique_ptr<MemTable> FData;

@@ -5,7 +5,7 @@
 #include <QAbstractItemView>
 #include <algorithm>
 
-std::optional<std::string_view> PlainTextCells::ShownAscii(int, int, AsciiBuffer&) const {
+std::optional<std::string_view> PlainTextCells::ShownBytes(int, int, TextBuffer&) const {
     return std::nullopt;
 }
 
@@ -17,8 +17,9 @@ int WidestCellWidth(const QAbstractItemView& View, int Column) {
     const std::shared_ptr<TextWidths> widths = TextWidths::For(View.font());
     const auto shown = [&](int row) { return model->index(row, Column).data(Qt::DisplayRole).toString(); };
     const auto estimate = [&](int row) {
-        PlainTextCells::AsciiBuffer buffer;
-        if (const auto ascii = cells->ShownAscii(row, Column, buffer)) return widths->Ascii(*ascii);
+        PlainTextCells::TextBuffer buffer;
+        if (const auto bytes = cells->ShownBytes(row, Column, buffer))
+            if (const auto ascii = widths->Ascii(*bytes)) return *ascii;
         return widths->Of(shown(row));
     };
     // The widest text measured so far, laid out, and the width its cell asks for.

@@ -11,11 +11,11 @@ class QAbstractItemView;
 // of its texts' widths.
 class PlainTextCells {
 public:
-    using AsciiBuffer = std::array<char, 64>;
-    // The text a cell shows when it is printable ASCII (' ' to '~'): where it lies, or written into
-    // Buffer. Nothing when it is not, or when the model cannot tell at little cost; the fit then reads the
-    // cell's display text.
-    virtual std::optional<std::string_view> ShownAscii(int Row, int Column, AsciiBuffer& Buffer) const;
+    using TextBuffer = std::array<char, 64>;
+    // The text a cell shows, a byte a character, where the model has it at little cost: where it lies, or
+    // written into Buffer. It need only be right when every byte is printable ASCII (' ' to '~'); for any
+    // other, and where nothing is given, the fit reads the cell's display text.
+    virtual std::optional<std::string_view> ShownBytes(int Row, int Column, TextBuffer& Buffer) const;
 
 protected:
     ~PlainTextCells() = default;

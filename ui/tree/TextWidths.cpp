@@ -139,7 +139,8 @@ QString TextOf(std::initializer_list<QChar> characters) {
 } // namespace
 
 TextWidths::TextWidths(const QFont& font) : FFont(font), FMetrics(font) {
-    FAsciiAdvance.fill(NotMeasured);
+    for (int index = 0; index < PrintableCount; ++index)
+        FAsciiAdvance[std::size_t(index)] = float(Measured(QString(QChar(FirstPrintable + index))));
     FAsciiEnding.fill(NotMeasured);
     FAsciiAddsUp = ShapesAsciiPairByPair();
 }
@@ -178,22 +179,20 @@ QList<quint32> TextWidths::Glyphs(const QString& text) const {
     return glyphs;
 }
 
-qreal TextWidths::AsciiAdvance(int index) {
-    float& advance = FAsciiAdvance[std::size_t(index)];
-    if (std::isnan(advance)) advance = float(Measured(QString(QChar(FirstPrintable + index))));
-    return advance;
+const TextWidths::PairShape& TextWidths::AsciiPair(int first, int second) {
+    PairShape& pair = FAsciiPair[std::size_t(first * PrintableCount + second)];
+    if (pair.Kind == PairShape::NotMeasured) MeasureAsciiPair(pair, first, second);
+    return pair;
 }
 
-const TextWidths::PairShape& TextWidths::AsciiPair(int first, int second) {
-    std::optional<PairShape>& pair = FAsciiPair[std::size_t(first * PrintableCount + second)];
-    if (!pair) {
-        const QChar a(FirstPrintable + first);
-        const QChar b(FirstPrintable + second);
-        const QString both = TextOf({a, b});
-        pair = PairShape{float(Measured(both) - AsciiAdvance(first) - AsciiAdvance(second)),
-                         Glyphs(both) != Glyphs(QString(a)) + Glyphs(QString(b))};
-    }
-    return *pair;
+void TextWidths::MeasureAsciiPair(PairShape& pair, int first, int second) {
+    const QChar a(FirstPrintable + first);
+    const QChar b(FirstPrintable + second);
+    const QString both = TextOf({a, b});
+    pair.Adjustment =
+        float(Measured(both) - FAsciiAdvance[std::size_t(first)] - FAsciiAdvance[std::size_t(second)]);
+    pair.Kind =
+        Glyphs(both) == Glyphs(QString(a)) + Glyphs(QString(b)) ? PairShape::Plain : PairShape::Substitutes;
 }
 
 qreal TextWidths::AsciiEnding(int previous, int last) {
@@ -207,7 +206,7 @@ qreal TextWidths::AsciiEnding(int previous, int last) {
 }
 
 qreal TextWidths::Advance(char16_t c) {
-    if (IsPrintableAscii(c)) return AsciiAdvance(c - FirstPrintable);
+    if (IsPrintableAscii(c)) return FAsciiAdvance[std::size_t(c - FirstPrintable)];
     auto found = FAdvance.constFind(c);
     if (found == FAdvance.cend()) found = FAdvance.insert(c, float(Measured(QString(QChar(c)))));
     return *found;
@@ -235,23 +234,25 @@ qreal TextWidths::Ending(char16_t previous, char16_t last) {
     return *found;
 }
 
-template <typename Unit> TextWidths::Estimate TextWidths::AsciiEstimate(const Unit* begin, const Unit* end) {
-    if (begin == end) return {};
-    qreal width = 0;
+template <typename Unit>
+std::optional<TextWidths::Estimate> TextWidths::AsciiEstimate(const Unit* begin, const Unit* end) {
+    if (begin == end) return Estimate{};
+    if (!IsPrintableAscii(*begin)) return std::nullopt;
+    int previous = int(*begin) - FirstPrintable;
+    qreal width = FAsciiAdvance[std::size_t(previous)];
     bool substitutes = false;
-    int previous = -1;
-    for (const Unit* c = begin; c != end; ++c) {
+    for (const Unit* c = begin + 1; c != end; ++c) {
+        if (!IsPrintableAscii(*c)) return std::nullopt;
         const int index = int(*c) - FirstPrintable;
-        width += AsciiAdvance(index);
-        if (previous >= 0) {
-            const PairShape& pair = AsciiPair(previous, index);
-            width += pair.Adjustment;
-            substitutes = substitutes || pair.Substitutes;
-        }
+        PairShape& pair = FAsciiPair[std::size_t(previous * PrintableCount + index)];
+        if (pair.Kind == PairShape::NotMeasured) [[unlikely]]
+            MeasureAsciiPair(pair, previous, index);
+        width += FAsciiAdvance[std::size_t(index)] + pair.Adjustment;
+        substitutes |= pair.Kind == PairShape::Substitutes;
         previous = index;
     }
     width += AsciiEnding(end - begin > 1 ? int(end[-2]) - FirstPrintable : -1, previous);
-    return {width, FAsciiAddsUp && !substitutes ? 0 : RoomFor(width)};
+    return Estimate{width, FAsciiAddsUp && !substitutes ? 0 : RoomFor(width)};
 }
 
 bool TextWidths::ShapesAsciiPairByPair() {
@@ -263,7 +264,7 @@ bool TextWidths::ShapesAsciiPairByPair() {
     probes.emplace_back(every.rbegin(), every.rend());
     // An estimate without room must be the width; one with room must leave enough.
     for (const std::string& probe : probes) {
-        const Estimate estimate = AsciiEstimate(probe.data(), probe.data() + probe.size());
+        const Estimate estimate = *AsciiEstimate(probe.data(), probe.data() + probe.size());
         const qreal laid = Laid(QString::fromLatin1(probe.data(), qsizetype(probe.size())));
         if (estimate.Slack == 0 ? std::abs(estimate.Width - laid) > Exactly
                                 : laid > estimate.Width + estimate.Slack)
@@ -272,14 +273,14 @@ bool TextWidths::ShapesAsciiPairByPair() {
     return true;
 }
 
-TextWidths::Estimate TextWidths::Ascii(std::string_view text) {
+std::optional<TextWidths::Estimate> TextWidths::Ascii(std::string_view text) {
     return AsciiEstimate(text.data(), text.data() + text.size());
 }
 
 TextWidths::Estimate TextWidths::Of(QStringView text) {
     const char16_t* begin = text.utf16();
     const char16_t* end = begin + text.size();
-    if (std::all_of(begin, end, IsPrintableAscii<char16_t>)) return AsciiEstimate(begin, end);
+    if (const std::optional<Estimate> ascii = AsciiEstimate(begin, end)) return *ascii;
     qreal width = 0;
     for (const char16_t* c = begin; c != end; ++c) {
         if (!LaidOutAlone(QChar(*c))) return {width, Unbounded};

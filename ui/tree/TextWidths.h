@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,8 +30,8 @@ public:
         qreal Width = 0;
         qreal Slack = 0; // the laid-out width is at most Width + Slack
     };
-    // A text of printable ASCII (' ' to '~').
-    Estimate Ascii(std::string_view text);
+    // A text of printable ASCII (' ' to '~'); nothing when a byte of it is not.
+    std::optional<Estimate> Ascii(std::string_view text);
     // Any text on one line.
     Estimate Of(QStringView text);
     // The text's width laid out on one line, as item views measure a cell's text: its advances, and how far
@@ -51,12 +52,13 @@ private:
     // them with other glyphs than each alone (a ligature, a contextual form), which no sum of pairs follows.
     struct PairShape {
         float Adjustment = 0;
-        bool Substitutes = false;
+        enum : std::uint8_t { NotMeasured, Plain, Substitutes } Kind = NotMeasured;
     };
 
-    template <typename Unit> Estimate AsciiEstimate(const Unit* begin, const Unit* end);
-    qreal AsciiAdvance(int index);
+    // Nothing when a character is not printable ASCII.
+    template <typename Unit> std::optional<Estimate> AsciiEstimate(const Unit* begin, const Unit* end);
     const PairShape& AsciiPair(int first, int second);
+    void MeasureAsciiPair(PairShape& pair, int first, int second);
     qreal AsciiEnding(int previous, int last);
     qreal Advance(char16_t c);
     qreal Pair(char16_t first, char16_t second);
@@ -69,9 +71,9 @@ private:
 
     QFont FFont;
     QFontMetricsF FMetrics;
-    // Each measured on first use.
     std::array<float, PrintableCount> FAsciiAdvance;
-    std::array<std::optional<PairShape>, PrintableCount * PrintableCount> FAsciiPair;
+    // Each measured on first use.
+    std::array<PairShape, PrintableCount * PrintableCount> FAsciiPair;
     std::array<float, (PrintableCount + 1) * PrintableCount> FAsciiEnding; // after none, or a character
     QHash<char16_t, float> FAdvance;
     QHash<quint32, float> FPair;

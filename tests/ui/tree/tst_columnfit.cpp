@@ -89,12 +89,13 @@ public:
         if (role != Qt::DisplayRole) return {};
         return FColumns[index.column()].value(index.row());
     }
-    std::optional<std::string_view> ShownAscii(int row, int column, AsciiBuffer& buffer) const override {
+    std::optional<std::string_view> ShownBytes(int row, int column, TextBuffer& buffer) const override {
+        // A text of Latin-1 as its bytes: those past ASCII send the fit to the display text.
         const QString text = FColumns[column].value(row);
-        if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; }))
+        if (text.size() > qsizetype(buffer.size()) ||
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
             return std::nullopt;
         const QByteArray bytes = text.toLatin1();
-        if (bytes.size() > qsizetype(buffer.size())) return std::nullopt;
         std::copy(bytes.begin(), bytes.end(), buffer.begin());
         return std::string_view(buffer.data(), std::size_t(bytes.size()));
     }
@@ -182,7 +183,7 @@ void TestColumnFit::asciiEstimatesAreExactWhereTheFontAddsUp() {
         "a b  c",     "V",        "x"};
     for (const QString& text : texts) {
         const QByteArray bytes = text.toLatin1();
-        const TextWidths::Estimate estimate = widths.Ascii(std::string_view(bytes.data(), bytes.size()));
+        const TextWidths::Estimate estimate = *widths.Ascii(std::string_view(bytes.data(), bytes.size()));
         QCOMPARE(estimate.Slack, 0.0);
         QCOMPARE(estimate.Width, widths.Laid(text));
         QCOMPARE(widths.Of(text).Width, estimate.Width);
