@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPointer>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
@@ -138,7 +139,7 @@ QString TextOf(std::initializer_list<QChar> characters) {
 
 } // namespace
 
-TextWidths::TextWidths(const QFont& font) : FFont(font), FMetrics(font) {
+TextWidths::TextWidths(const QFont& font) : FFont(font), FMetrics(font), FRawFont(QRawFont::fromFont(font)) {
     for (int index = 0; index < PrintableCount; ++index)
         FAsciiAdvance[std::size_t(index)] = float(Measured(QString(QChar(FirstPrintable + index))));
     FAsciiEnding.fill(NotMeasured);
@@ -212,6 +213,12 @@ qreal TextWidths::Advance(char16_t c) {
     return *found;
 }
 
+bool TextWidths::InFont(char16_t c) {
+    auto found = FInFont.constFind(c);
+    if (found == FInFont.cend()) found = FInFont.insert(c, FRawFont.supportsCharacter(QChar(c)));
+    return *found;
+}
+
 qreal TextWidths::Pair(char16_t first, char16_t second) {
     if (IsPrintableAscii(first) && IsPrintableAscii(second))
         return AsciiPair(first - FirstPrintable, second - FirstPrintable).Adjustment;
@@ -282,11 +289,21 @@ TextWidths::Estimate TextWidths::Of(QStringView text) {
     const char16_t* end = begin + text.size();
     if (const std::optional<Estimate> ascii = AsciiEstimate(begin, end)) return *ascii;
     qreal width = 0;
+    // A script that the font lacks is laid out in another font, and so are the common signs (spaces,
+    // digits, punctuation) in its run, which alone take the font's own.
+    bool common = false;
+    bool otherFont = false;
     for (const char16_t* c = begin; c != end; ++c) {
-        if (!LaidOutAlone(QChar(*c))) return {width, Unbounded};
+        const QChar character(*c);
+        if (!LaidOutAlone(character)) return {width, Unbounded};
+        if (character.script() == QChar::Script_Common)
+            common = true;
+        else if (!IsPrintableAscii(*c))
+            otherFont = otherFont || !InFont(*c);
         width += Advance(*c);
         if (c != begin) width += Pair(c[-1], *c);
     }
+    if (common && otherFont) return {width, Unbounded};
     if (begin != end) width += Ending(end - begin > 1 ? end[-2] : 0, end[-1]);
     return {width, RoomFor(width)};
 }

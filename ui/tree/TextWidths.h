@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -61,6 +62,8 @@ private:
     void MeasureAsciiPair(PairShape& pair, int first, int second);
     qreal AsciiEnding(int previous, int last);
     qreal Advance(char16_t c);
+    // Whether the font itself has the character, not only one that stands in for it.
+    bool InFont(char16_t c);
     qreal Pair(char16_t first, char16_t second);
     qreal Ending(char16_t previous, char16_t last);
     qreal Measured(const QString& text) const;
@@ -71,6 +74,7 @@ private:
 
     QFont FFont;
     QFontMetricsF FMetrics;
+    QRawFont FRawFont;
     std::array<float, PrintableCount> FAsciiAdvance;
     // Each measured on first use.
     std::array<PairShape, PrintableCount * PrintableCount> FAsciiPair;
@@ -78,5 +82,6 @@ private:
     QHash<char16_t, float> FAdvance;
     QHash<quint32, float> FPair;
     QHash<quint32, float> FEnding;
+    QHash<char16_t, bool> FInFont;
     bool FAsciiAddsUp = true;
 };

@@ -151,11 +151,13 @@ void TestColumnFit::estimatesBoundTheLaidWidth() {
     QStringList texts = Texts;
     for (const QString& text : Texts)
         texts << text + text + "ss" + text;
+    // Printable ASCII, and characters of many scripts, signs and marks mixed with it.
+    const QString mixed = QString::fromUtf8("aAfiWV.,1 éÆßĳŉΩωЖщԱאב漢字かカ한글ㄱ←↵…€™½“”　ْ́\u200D\u00AD\uFE0F\u0E01\u0915\u0644");
     QRandomGenerator random(41);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         QString text;
         for (int length = random.bounded(1, 16); length > 0; --length)
-            text += QChar(random.bounded(0x20, 0x7F));
+            text += i % 2 ? QChar(random.bounded(0x20, 0x7F)) : mixed[random.bounded(int(mixed.size()))];
         texts << text;
     }
     qInfo() << font.toString() << "ASCII adds up:" << widths.AsciiAddsUp();
