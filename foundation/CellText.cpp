@@ -51,6 +51,11 @@ QString OneLineText(QString Text, int MaxChars) {
     return line;
 }
 
+QString ShownMessage(const QString& Message) {
+    if (Message.size() <= MaxMessageChars) return Message;
+    return CutText(Message, MaxMessageChars) + QChar(CutMark);
+}
+
 QString ShownText(QString Text) {
     if (Text.size() <= MaxDisplayChars) return OneLineText(std::move(Text));
     return OneLineText(std::move(Text), MaxDisplayChars) + QChar(CutMark);

@@ -27,3 +27,10 @@ inline constexpr char16_t CutMark = u'\u2026'; // …
 // characters, followed by CutMark when Text is longer. Only what is shown is cut: copying, SQL and
 // completion take the whole text.
 QString ShownText(QString Text);
+
+// The most characters a message box shows of a message: one that holds a name or a value of megabytes shows
+// its start, as no one reads further.
+inline constexpr int MaxMessageChars = 1000;
+// A message as a box shows it: its first MaxMessageChars characters, its lines kept, followed by CutMark
+// when the message is longer.
+QString ShownMessage(const QString& Message);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/PlainMessageBox.h"
 
+#include "foundation/CellText.h"
 #include "platform/ModalRunner.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 PlainMessageBox::PlainMessageBox(Icon icon, const QString& text, StandardButtons buttons, QWidget* parent)
     : QMessageBox(icon, QGuiApplication::applicationDisplayName(), QString(), buttons, parent) {
     setTextFormat(Qt::PlainText);
-    setText(text);
+    setText(ShownMessage(text));
 }
 
 void ShowApplicationError(const QString& message) {

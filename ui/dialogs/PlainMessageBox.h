@@ -4,7 +4,8 @@
 
 // The platform's plain message box (not the program's skinned one), titled with the application's name.
 // It shows its text as written: its texts hold names of files and tables and the database's messages, which
-// a message box would take for markup where they look like it, and show as another text.
+// a message box would take for markup where they look like it, and show as another text. A text of more
+// than MaxMessageChars characters (a name of megabytes in the database's message) shows its start alone.
 class PlainMessageBox : public QMessageBox {
 public:
     PlainMessageBox(Icon icon, const QString& text, StandardButtons buttons, QWidget* parent);

@@ -1,4 +1,5 @@
 #include "foundation/AppErrors.h"
+#include "foundation/CellText.h"
 #include "foundation/Exceptions.h"
 #include "foundation/xLang2009.h"
 #include "platform/ModalRunner.h"
@@ -56,6 +57,7 @@ private slots:
     void centredOnTheMainWindow();
     void applicationErrorShowsItsTextAsWritten_data();
     void applicationErrorShowsItsTextAsWritten();
+    void messageOfMegabytesShowsItsStart();
 
 private:
     // Writes the language "Test" with the given "Messages" items and makes it the help module's.
@@ -549,6 +551,17 @@ void TestMsgDialogs::applicationErrorShowsItsTextAsWritten() {
     QCOMPARE(title, QString("VorTundrel Tamberlouvian"));
     QCOMPARE(shown, QStringList{message});
     QCOMPARE(format, Qt::PlainText);
+}
+
+// The database's message naming a column of a megabyte shows its start and the mark that it is cut, so the
+// box lays out no more than that.
+void TestMsgDialogs::messageOfMegabytesShowsItsStart() {
+    const QString message = "no such column: " + QString(1 << 20, 'y');
+    PlainMessageBox box(QMessageBox::Critical, message, QMessageBox::Ok, nullptr);
+    QCOMPARE(box.text(), message.left(MaxMessageChars) + QChar(u'\u2026'));
+    const QString shortMessage = "no such column: y";
+    QCOMPARE(PlainMessageBox(QMessageBox::Critical, shortMessage, QMessageBox::Ok, nullptr).text(),
+             shortMessage);
 }
 
 QTEST_MAIN(TestMsgDialogs)
