@@ -2,6 +2,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Skins.h"
 #include "platform/SqliteDataSet.h"
+#include "support/CountingDelegate.h"
 #include "support/TestFiles.h"
 #include "support/TextPixels.h"
 #include "support/WidgetPicture.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -682,24 +682,20 @@ void TestResultGrid::widthsAreThoseOfMeasuringEveryCell() {
 
 // A grid of a thousand rows of many columns measures a cell or two of each column, not every cell.
 void TestResultGrid::wideResultMeasuresFewCells() {
-    struct CountingDelegate : QStyledItemDelegate {
-        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-            ++Measured;
-            return QStyledItemDelegate::sizeHint(option, index);
-        }
-        mutable int Measured = 0;
-    };
     QStringList columns;
     for (int column = 0; column < 50; ++column)
-        columns << QString("substr('alpha b WWWW iiii x1 hello zz Qq', 1 + (x * %1) % 30, 1 + x % 7) || x").arg(column + 1);
-    const QString sql = "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000) select " +
-                        columns.join(", ") + " from n";
+        columns << QString("substr('alpha b WWWW iiii x1 hello zz Qq', 1 + (x * %1) % 30, 1 + x % 7) || x")
+                       .arg(column + 1);
+    const QString sql =
+        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000) select " +
+        columns.join(", ") + " from n";
     TDataFrame frame;
     CountingDelegate delegate;
     frame.View->setItemDelegate(&delegate);
     OpenGrid(frame, sql);
     QCOMPARE(frame.RowCount(), 1000);
-    QVERIFY2(delegate.Measured <= 2 * frame.View->model()->columnCount(), qPrintable(QString::number(delegate.Measured)));
+    QVERIFY2(delegate.Measured <= 2 * frame.View->model()->columnCount(),
+             qPrintable(QString::number(delegate.Measured)));
     frame.View->setItemDelegate(nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "support/CountingDelegate.h"
 #include "ui/tree/ColumnFit.h"
 #include "ui/tree/TextWidths.h"
 
@@ -5,7 +6,6 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QRandomGenerator>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -104,17 +104,6 @@ private:
     QList<QStringList> FColumns;
 };
 
-// Counts the cells it is asked to measure.
-class CountingDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        ++Measured;
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-    mutable int Measured = 0;
-};
-
 // The width measuring every cell of the column gives.
 int MeasuredWidth(const QTableView& view, int column) {
     int widest = 0;
@@ -152,7 +141,8 @@ void TestColumnFit::estimatesBoundTheLaidWidth() {
     for (const QString& text : Texts)
         texts << text + text + "ss" + text;
     // Printable ASCII, and characters of many scripts, signs and marks mixed with it.
-    const QString mixed = QString::fromUtf8("aAfiWV.,1 éÆßĳŉΩωЖщԱאב漢字かカ한글ㄱ←↵…€™½“”　ْ́\u200D\u00AD\uFE0F\u0E01\u0915\u0644");
+    const QString mixed = QString::fromUtf8(
+        "aAfiWV.,1 éÆßĳŉΩωЖщԱאב漢字かカ한글ㄱ←↵…€™½“”　ْ́\u200D\u00AD\uFE0F\u0E01\u0915\u0644");
     QRandomGenerator random(41);
     for (int i = 0; i < 2000; ++i) {
         QString text;
