@@ -13,7 +13,8 @@
 // "grid_wide_1000x2000: ours_ms floor_ms ratio".
 //
 // Then a column named by a 5 MB expression: "select length('<5 MB>')" opened in the grid, against the same
-// statement with "as n", each time and added peak resident memory. Prints "grid_caption_5mb_ms: unaliased_ms
+// statement with "as n", each time and added peak resident memory, the median of five runs each in a process
+// of its own (the program runs itself with the case "caption-once"). Prints "grid_caption_5mb_ms: unaliased_ms
 // aliased_ms ratio" and "grid_caption_5mb_peak: unaliased_mb aliased_mb ratio".
 //
 // Usage: bench_result_grid [folder [case ...]]   (the databases are built once and kept in the folder, by
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -237,25 +239,62 @@ std::unique_ptr<TDataFrame> ShownGrid() {
     return grid;
 }
 
-// What one open and paint of a statement in a fresh grid took: its time, and the peak resident memory it
-// added (-1 when unknown).
+// What one open and paint of a statement took: its time, and the peak resident memory it added (-1 when
+// unknown).
 struct Cost {
     double Ms;
     double PeakMb;
 };
 
-Cost CaptionCost(TSQLiteDBConnectProperties& conn, const QString& sql) {
+// The statement of the caption case: its column is named by the whole 5 MB expression, unless aliased.
+QString CaptionStatement(bool aliased) {
+    const QString literal =
+        QLatin1Char('\'') + QString(CaptionLiteralBytes, QLatin1Char('y')) + QLatin1Char('\'');
+    return QStringLiteral("select length(") + literal + QLatin1Char(')') +
+           (aliased ? QStringLiteral(" as n") : QString());
+}
+
+// One open and paint of the caption case's statement, in a process of its own, so that no earlier
+// allocation lends it memory: a shown grid has shown a small result first, so that neither variant pays for
+// the first use of the font or the style.
+Cost CaptionCostOnce(const QString& folder, bool aliased) {
+    const auto conn = Connected(EnsureDatabase(folder));
     auto grid = ShownGrid();
+    Sum warm;
+    OpenAndPaint(*grid, *conn, QStringLiteral("select 1 as n"), warm);
+    const QString sql = CaptionStatement(aliased);
     const qint64 before = bench::StatusKilobytes("VmRSS");
     const bool peakKnown = before >= 0 && ResetPeak();
     QElapsedTimer timer;
     timer.start();
     Sum sum;
-    OpenAndPaint(*grid, conn, sql, sum);
+    OpenAndPaint(*grid, *conn, sql, sum);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double peak =
         peakKnown ? static_cast<double>(bench::StatusKilobytes("VmHWM") - before) / 1024.0 : -1;
     return {ms, peak};
+}
+
+// The median of each figure over runs of the caption case, each in a process of its own.
+Cost MedianCaptionCost(const QString& folder, bool aliased, int runs) {
+    std::vector<double> ms, peak;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {folder, QStringLiteral("caption-once"),
+                     aliased ? QStringLiteral("aliased") : QStringLiteral("named")});
+        double childMs = 0, childPeak = 0;
+        if (!child.waitForFinished(600'000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &childMs, &childPeak) != 2) {
+            std::fprintf(stderr, "the caption case failed\n");
+            std::exit(1);
+        }
+        ms.push_back(childMs);
+        peak.push_back(childPeak);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(peak.begin(), peak.end());
+    return {ms[ms.size() / 2], peak[peak.size() / 2]};
 }
 
 void MeasureWide(const QString& folder) {
@@ -271,16 +310,10 @@ void MeasureWide(const QString& folder) {
 }
 
 void MeasureCaption(const QString& folder) {
-    const QString path = EnsureDatabase(folder);
-    const auto conn = Connected(path);
-    const QString literal =
-        QLatin1Char('\'') + QString(CaptionLiteralBytes, QLatin1Char('y')) + QLatin1Char('\'');
-    const QString unaliased = QStringLiteral("select length(") + literal + QLatin1Char(')');
-    const QString aliased = unaliased + QStringLiteral(" as n");
-    // Each once before, so neither pays for a first use of the font or the style.
-    CaptionCost(*conn, aliased);
-    const Cost named = CaptionCost(*conn, unaliased);
-    const Cost plain = CaptionCost(*conn, aliased);
+    EnsureDatabase(folder);
+    constexpr int Runs = 5;
+    const Cost named = MedianCaptionCost(folder, false, Runs);
+    const Cost plain = MedianCaptionCost(folder, true, Runs);
     std::printf("grid_caption_5mb_ms: %.3f %.3f %.2f\n", named.Ms, plain.Ms, named.Ms / plain.Ms);
     if (named.PeakMb < 0 || plain.PeakMb < 0)
         std::printf("grid_caption_5mb_peak: unavailable (no /proc/self/clear_refs)\n");
@@ -330,6 +363,11 @@ int main(int argc, char** argv) {
         return cases.isEmpty() || cases.contains(QLatin1String(name));
     };
 
+    if (cases.size() == 2 && cases[0] == QLatin1String("caption-once")) {
+        const Cost cost = CaptionCostOnce(folder, cases[1] == QLatin1String("aliased"));
+        std::printf("%f %f\n", cost.Ms, cost.PeakMb);
+        return 0;
+    }
     // The peak comes first, before the timed runs have grown the heap.
     if (runs("peak")) MeasurePeak(folder);
     if (runs("load")) MeasureLoad(folder);
