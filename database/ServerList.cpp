@@ -226,12 +226,14 @@ void ServerList::Adopt(std::unique_ptr<TxmlNode> Fresh) {
     }
     const auto match = [&](bool asRead) {
         for (Incoming& element : incoming) {
+            if (element.Match) continue;
             for (Old& old : pool) {
-                if (element.Match || old.Taken || old.Key != element.Key ||
+                if (old.Taken || old.Key != element.Key ||
                     (asRead && !SameAttributes(old.Read, element.Read)))
                     continue;
                 element.Match = &old;
                 old.Taken = true;
+                break;
             }
         }
     };

@@ -136,23 +136,27 @@ std::string_view MemTable::Bytes(qsizetype row, int field) const noexcept {
     return TagAt(cell) == std::uint8_t(StorageClass::Text) ? ViewOf(SlotAt(cell).Bytes) : std::string_view();
 }
 
-QString MemTable::DisplayText(qsizetype row, int field) const {
+std::string_view MemTable::DisplayBytes(qsizetype row, int field, NumberChars& buffer) const {
     const std::size_t cell = Cell(row, field);
     const Slot& slot = SlotAt(cell);
     switch (static_cast<StorageClass>(TagAt(cell))) {
     case StorageClass::Integer:
-        return IntegerText(slot.Integer);
+        return IntegerChars(slot.Integer, buffer);
     case StorageClass::Float:
-        return SqliteRealText(slot.Float);
-    case StorageClass::Text: {
-        const std::string_view text = ViewOf(slot.Bytes);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
+        return SqliteRealChars(slot.Float, buffer);
+    case StorageClass::Text:
+        return ViewOf(slot.Bytes);
     case StorageClass::Blob:
-        return QStringLiteral("(BLOB)");
+        return "(BLOB)";
     default:
         return {};
     }
+}
+
+QString MemTable::DisplayText(qsizetype row, int field) const {
+    NumberChars buffer;
+    const std::string_view text = DisplayBytes(row, field, buffer);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::size_t MemTable::AllocatedBytes() const noexcept {

@@ -80,6 +80,8 @@ public:
     // The value as text: integers in decimal, reals as SQLite writes them, text decoded from UTF-8, a NULL as
     // empty text, and "(BLOB)" for a blob.
     QString DisplayText(qsizetype row, int field) const;
+    // The same text in UTF-8, where it lies or written into the buffer, with no QString made.
+    std::string_view DisplayBytes(qsizetype row, int field, NumberChars& buffer) const;
 
     // Every byte the table has taken from the heap for its values (slots, tags and the arena).
     std::size_t AllocatedBytes() const noexcept;

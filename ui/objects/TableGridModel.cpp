@@ -2,6 +2,7 @@
 
 #include "foundation/CellText.h"
 #include "ui/query/GridLook.h"
+#include "ui/tree/WholeTextCopy.h"
 
 #include <QColor>
 
@@ -47,6 +48,8 @@ QVariant TTableGridModel::data(const QModelIndex& Index, int Role) const {
     switch (Role) {
     case Qt::DisplayRole:
         return ShownText(WholeText(Index));
+    case WholeTextRole:
+        return WholeText(Index);
     case Qt::TextAlignmentRole:
         return column.ColumnType == ctInteger ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::BackgroundRole:

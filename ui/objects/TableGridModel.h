@@ -18,7 +18,7 @@ struct TDataColumn {
 
 // The rows of a schema grid: row numbers in column 0, the other cells' texts asked of the page while
 // painting, so the grid keeps no copy of the records. Read-only. A cell shows its text as ShownText (names
-// and defaults may be megabytes long); WholeText gives the text itself.
+// and defaults may be megabytes long); WholeTextRole gives the text itself.
 class TTableGridModel : public QAbstractTableModel, public PlainTextCells {
     Q_OBJECT
 public:
@@ -34,8 +34,6 @@ public:
 
     // Shows Count rows; the page's records must stay until the next SetRowCount.
     void SetRowCount(int Count);
-    // The text of a cell, whole, as the page gives it.
-    QString WholeText(const QModelIndex& Index) const;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -44,6 +42,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
 private:
+    // The text of a cell, whole, as the page gives it.
+    QString WholeText(const QModelIndex& Index) const;
+
     TCellText FCellText;
     std::vector<TDataColumn> FColumns;
     int FRowCount = 0;

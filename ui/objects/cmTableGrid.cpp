@@ -1,13 +1,11 @@
 #include "ui/objects/cmTableGrid.h"
 
 #include "platform/Skins.h"
+#include "ui/tree/WholeTextCopy.h"
 #include "ui/tree/vtSpTBX.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -115,14 +113,7 @@ void TDataGrid::resizeEvent(QResizeEvent* Event) {
 }
 
 void TDataGrid::keyPressEvent(QKeyEvent* Event) {
-    // A copy takes the cell's whole text, not the one line of at most MaxDisplayChars characters it shows.
-    if (Event->matches(QKeySequence::Copy)) {
-        const QModelIndex current = currentIndex();
-        if (current.isValid()) QGuiApplication::clipboard()->setText(FModel->WholeText(current));
-        Event->accept();
-        return;
-    }
-    VerticalGridView::keyPressEvent(Event);
+    if (!CopyWholeText(*this, Event)) VerticalGridView::keyPressEvent(Event);
 }
 
 QModelIndex TDataGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {

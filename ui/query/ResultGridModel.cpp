@@ -5,9 +5,12 @@
 
 #include <QColor>
 #include <limits>
+#include <string_view>
 
 namespace {
 
+// What an empty value shows with "Show {null} values" on.
+constexpr std::string_view NullText = "{null}";
 constexpr QRgb NullTextColour = qRgb(128, 128, 128);
 
 } // namespace
@@ -35,26 +38,16 @@ QString ResultGridModel::RowNumberText(int row) const {
     return QString::number(qint64(row) + 1 + FOffset);
 }
 
+bool ResultGridModel::ShowsNull(int row, int column) const {
+    return column > 0 && FOptions.testFlag(TDataOptionsType::dotShowNull) && FData->IsNull(row, column - 1);
+}
+
 std::optional<std::string_view> ResultGridModel::ShownBytes(int Row, int Column, TextBuffer& Buffer) const {
     if (Column == 0) return IntegerChars(qint64(Row) + 1 + FOffset, Buffer);
-    const int field = Column - 1;
-    switch (FData->Storage(Row, field)) {
-    case StorageClass::Null:
-        return FOptions.testFlag(TDataOptionsType::dotShowNull) ? std::string_view("{null}")
-                                                                : std::string_view();
-    case StorageClass::Integer:
-        return IntegerChars(FData->AsInteger(Row, field), Buffer);
-    case StorageClass::Float:
-        return SqliteRealChars(FData->AsFloat(Row, field), Buffer);
-    case StorageClass::Blob:
-        return std::string_view("(BLOB)");
-    case StorageClass::Text: {
-        // A text of printable ASCII shows as held unless it is cut.
-        const std::string_view text = FData->Bytes(Row, field);
-        return text.size() <= std::size_t(MaxDisplayChars) ? std::optional(text) : std::nullopt;
-    }
-    }
-    return std::nullopt;
+    if (ShowsNull(Row, Column)) return NullText;
+    // A value shows as its text unless that is cut.
+    const std::string_view text = FData->DisplayBytes(Row, Column - 1, Buffer);
+    return text.size() <= std::size_t(MaxDisplayChars) ? std::optional(text) : std::nullopt;
 }
 
 QModelIndex ResultGridModel::index(int row, int column, const QModelIndex& parent) const {
@@ -80,12 +73,11 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int column = index.column();
     const int field = column - 1;
-    const bool shownNull =
-        column > 0 && FOptions.testFlag(TDataOptionsType::dotShowNull) && FData->IsNull(row, field);
+    const bool shownNull = ShowsNull(row, column);
     switch (role) {
     case Qt::DisplayRole:
         if (column == 0) return RowNumberText(row);
-        if (shownNull) return QStringLiteral("{null}");
+        if (shownNull) return QString::fromLatin1(NullText.data(), qsizetype(NullText.size()));
         return ShownText(FData->DisplayText(row, field));
     case Qt::ForegroundRole:
         return shownNull ? QVariant(QColor(NullTextColour)) : QVariant();

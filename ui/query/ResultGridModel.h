@@ -41,6 +41,9 @@ public:
     std::optional<std::string_view> ShownBytes(int Row, int Column, TextBuffer& Buffer) const override;
 
 private:
+    // Whether the cell shows an empty value as "{null}".
+    bool ShowsNull(int row, int column) const;
+
     std::unique_ptr<MemTable> FData;
     qint64 FOffset = 0;
     TDataOptions FOptions;

@@ -6,6 +6,7 @@
 #include "foundation/xXML.h"
 #include "ui/dialogs/PlainToolTip.h"
 #include "ui/tree/DataView.h"
+#include "ui/tree/WholeTextCopy.h"
 
 #include <QBrush>
 #include <QFont>
@@ -93,7 +94,7 @@ QVariant TDBTreeModel::data(const QModelIndex& index, int role) const {
         // the tree scrolls sideways; any other node shows a name, which may be megabytes long, cut as a cell
         // shows it, so laying it out and measuring it cost what its shown part costs.
         return node->Parent == FRoot.get() ? OneLineText(item.Caption()) : ShownText(item.Caption());
-    case CaptionRole:
+    case WholeTextRole:
         return item.Caption();
     case Qt::DecorationRole: {
         const QIcon icon = Icon(item.ImageName());

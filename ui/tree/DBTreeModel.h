@@ -22,13 +22,10 @@ class TxmlNode;
 // path) and any other node's cut as a cell shows it (ShownText: a name may be megabytes long),
 // DecorationRole the picture of the project's tree image list, FontRole the item's font style,
 // ForegroundRole its colour (none for the view's own colour), and for a root ToolTipRole its caption, the
-// database's whole path. CaptionRole gives the whole caption, as copying takes it.
+// database's whole path. WholeTextRole gives the whole caption, as copying takes it.
 class TDBTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // The node's whole caption, as written.
-    static constexpr int CaptionRole = Qt::UserRole;
-
     explicit TDBTreeModel(QObject* parent = nullptr);
     ~TDBTreeModel() override;
 

@@ -8,12 +8,10 @@
 #include "ui/dialogs/PictureBox.h"
 #include "ui/tree/DBTreeModel.h"
 #include "ui/tree/DataView.h"
+#include "ui/tree/WholeTextCopy.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -39,11 +37,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event != QKeySequence::Copy) return QTreeView::keyPressEvent(event);
-        const QModelIndex current = currentIndex();
-        if (current.isValid())
-            QGuiApplication::clipboard()->setText(current.data(TDBTreeModel::CaptionRole).toString());
-        event->accept();
+        if (!CopyWholeText(*this, event)) QTreeView::keyPressEvent(event);
     }
 };
 
