@@ -28,15 +28,23 @@ QString CutText(const QString& Text, int MaxChars) {
     return Text.left(CutLength(Text, MaxChars));
 }
 
-QString OneLineText(QString Text, int MaxChars) {
+QString CutWithMark(QString Text, int MaxChars) {
+    const qsizetype length = CutLength(Text, MaxChars);
+    if (length == Text.size()) return Text;
+    // A new string of the kept part alone: Text may hold megabytes.
+    QString cut;
+    cut.reserve(length + 1);
+    cut.append(Text.constData(), length);
+    cut.append(QChar(CutMark));
+    return cut;
+}
+
+QString OneLineText(QString Text) {
     const QChar* begin = Text.constData();
-    const QChar* end = begin + CutLength(Text, MaxChars);
+    const QChar* end = begin + Text.size();
     const QChar* first = std::find_if(begin, end, NeedsMark);
     // Most cells hold a single line: they keep their text, without a copy.
-    if (first == end) {
-        Text.truncate(end - begin);
-        return Text;
-    }
+    if (first == end) return Text;
     QString line;
     line.reserve(end - begin);
     line.append(begin, first - begin);
@@ -52,11 +60,10 @@ QString OneLineText(QString Text, int MaxChars) {
 }
 
 QString ShownMessage(const QString& Message) {
-    if (Message.size() <= MaxMessageChars) return Message;
-    return CutText(Message, MaxMessageChars) + QChar(CutMark);
+    return CutWithMark(Message, MaxMessageChars);
 }
 
 QString ShownText(QString Text) {
-    if (Text.size() <= MaxDisplayChars) return OneLineText(std::move(Text));
-    return OneLineText(std::move(Text), MaxDisplayChars) + QChar(CutMark);
+    // The mark is no line break, so the kept part's lines are marked as they would be without it.
+    return OneLineText(CutWithMark(std::move(Text), MaxDisplayChars));
 }

@@ -59,8 +59,7 @@ void SqlHistoryModel::Add(const QString& SQL) {
     const auto found = std::find_if(FEntries.begin(), FEntries.end(),
                                     [&SQL](const TNodeData& entry) { return entry.SQL == SQL; });
     if (found == FEntries.end()) {
-        QString shown = CondenseSQL(SQL);
-        if (shown.size() > MaxShownChars) shown = CutText(shown, MaxShownChars) + QChar(u'\u2026');
+        QString shown = CutWithMark(CondenseSQL(SQL), MaxShownChars);
         beginInsertRows(QModelIndex(), 0, 0);
         FEntries.insert(FEntries.begin(), TNodeData{SQL, std::move(shown)});
         endInsertRows();

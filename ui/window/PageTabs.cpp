@@ -83,7 +83,7 @@ QString CaptionOf(const QString& TabText) {
 
 QString TabCaptionOf(const QString& Caption) {
     if (Caption.size() <= MaxWholeCaptionChars) return Caption;
-    return CutText(Caption, MaxDisplayChars) + QChar(CutMark);
+    return CutWithMark(Caption, MaxDisplayChars);
 }
 
 TColor TabHSLToColor(double Hue, double Saturation, double Lightness) {

@@ -23,6 +23,8 @@ private slots:
     void failingHandlerIsReported();
     void drawing();
     void longStatementIsShownCut();
+    void shownFormKeepsAThousandCharacters_data();
+    void shownFormKeepsAThousandCharacters();
 
 private:
     static void Show(TSQLHistoryFrame& frame);
@@ -214,6 +216,32 @@ void TestSqlHistory::longStatementIsShownCut() {
     Show(frame);
     QCOMPARE(frame.View->horizontalScrollBar()->maximum(), 0);
     SaveWidgetPicture(&frame, "sqlhistory_long");
+}
+
+void TestSqlHistory::shownFormKeepsAThousandCharacters_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("shown");
+    const QString most(999, 'x'); // with the leading space of the one-line form, a thousand characters
+    const QString mark(QChar(u'\u2026'));
+    const QString face = QString::fromUtf8("\U0001F600");
+    // clang-format off
+    QTest::newRow("as long as is kept")   << most                      << " " + most;
+    QTest::newRow("one more")             << most + "y"                << " " + most + mark;
+    QTest::newRow("lines condensed, cut") << "a\n" + most              << " a " + most.left(997) + mark;
+    QTest::newRow("pair across the end")  << most.left(998) + face     << " " + most.left(998) + mark;
+    QTest::newRow("pair at the end")      << most.left(997) + face     << " " + most.left(997) + face;
+    // clang-format on
+}
+
+// The list keeps the first thousand characters of a statement's one-line form, a pair of surrogates whole,
+// and marks one it cut.
+void TestSqlHistory::shownFormKeepsAThousandCharacters() {
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    TSQLHistoryFrame frame;
+    frame.Add(sql);
+    QCOMPARE(frame.Model()->Entry(0).SQLPrepared, shown);
+    QCOMPARE(frame.Model()->Entry(0).SQL, sql);
 }
 
 QTEST_MAIN(TestSqlHistory)
