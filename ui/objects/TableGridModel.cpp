@@ -1,8 +1,8 @@
 #include "ui/objects/TableGridModel.h"
 
 #include "foundation/CellText.h"
+#include "foundation/ItemRoles.h"
 #include "ui/query/GridLook.h"
-#include "ui/tree/WholeTextCopy.h"
 
 #include <QColor>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ItemRoles.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QWidget>
@@ -24,7 +26,7 @@ QString CondenseSQL(const QString& SQL);
 class SqlHistoryModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static constexpr int SqlRole = Qt::UserRole;
+    static constexpr int SqlRole = HistorySqlRole;
 
     struct TNodeData {
         QString SQL;         // the statement exactly as it was run

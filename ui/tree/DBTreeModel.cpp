@@ -2,11 +2,11 @@
 
 #include "database/dmProject.h"
 #include "foundation/CellText.h"
+#include "foundation/ItemRoles.h"
 #include "foundation/xFileUtil.h"
 #include "foundation/xXML.h"
 #include "ui/dialogs/PlainToolTip.h"
 #include "ui/tree/DataView.h"
-#include "ui/tree/WholeTextCopy.h"
 
 #include <QBrush>
 #include <QFont>
