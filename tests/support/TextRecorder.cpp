@@ -1,5 +1,6 @@
 #include "TextRecorder.h"
 
+#include <QLineF>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QTransform>
@@ -17,8 +18,18 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        Texts << RecordedText{item.text(), FTransform.mapRect(box), FPen, item.font()};
+        const QPointF start = FTransform.map(p);
+        const QRectF box = FTransform.mapRect(
+            QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        // The next piece of the last text, in another font.
+        if (!Texts.isEmpty() && QLineF(FEnd, start).length() < 0.01 && Texts.last().Font == item.font() &&
+            Texts.last().Colour == FPen) {
+            Texts.last().Text += item.text();
+            Texts.last().Box |= box;
+        } else {
+            Texts << RecordedText{item.text(), box, FPen, item.font()};
+        }
+        FEnd = FTransform.map(QPointF(p.x() + item.width(), p.y()));
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -27,6 +38,8 @@ public:
 private:
     QColor FPen;
     QTransform FTransform;
+    // Where the last text ended, on its baseline.
+    QPointF FEnd;
 };
 
 TextRecorder::TextRecorder(QSize size) : FSize(size), FEngine(std::make_unique<Engine>()) {}

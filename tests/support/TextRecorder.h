@@ -19,7 +19,9 @@ struct RecordedText {
 };
 
 // A paint device that keeps the texts drawn on it and nothing else. Render a widget into it
-// (QWidget::render) to learn what it writes, where, and in which colour and font.
+// (QWidget::render) to learn what it writes, where, and in which colour and font. A text whose letters come
+// from several fonts (those its font lacks from a fallback font) reaches the device in pieces, one per font,
+// each starting where the one before ended: the pieces are kept as the one text they are.
 class TextRecorder : public QPaintDevice {
 public:
     explicit TextRecorder(QSize size);

@@ -25,8 +25,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +165,7 @@ private slots:
     void longRootCaptionsScrollSideways();
     void rootToolTipShowsThePathAsWritten_data();
     void rootToolTipShowsThePathAsWritten();
+    void namesOfSeveralLinesShowOnOneLine_data();
     void namesOfSeveralLinesShowOnOneLine();
     void longNamesShowCutAndCopyWhole_data();
     void longNamesShowCutAndCopyWhole();
@@ -871,17 +874,30 @@ void TestTreeFrame::rootToolTipShowsThePathAsWritten() {
     QCOMPARE(shown.join(QString()), path);
 }
 
+void TestTreeFrame::namesOfSeveralLinesShowOnOneLine_data() {
+    QTest::addColumn<QString>("family"); // the tree's font; none: the machine's
+    QTest::newRow("the machine's font") << QString();
+    // The main window's font where Calibri is missing: the mark comes from another font.
+    QTest::newRow("a font without the mark") << "Carlito";
+}
+
 // A name that holds line breaks shows on one line, breaks marked, whether its node has the focus or not:
 // the whole name in one text, inside the node's row.
 void TestTreeFrame::namesOfSeveralLinesShowOnOneLine() {
+    QFETCH(QString, family);
     const QString path =
         MakeDatabase("breaks.db3", "create table \"line\ntwo\" (x); create table \"cr\r\nlf\" (y);");
     Start({path});
     SkinVirtualTrees(FWindow.get());
     QTreeView* tree = FFrame->Tree();
+    const QString mark(QChar(u'\u21B5'));
+    if (!family.isEmpty()) {
+        tree->setFont(QFont(family, 11));
+        QCOMPARE(QFontInfo(tree->font()).family(), family);
+        QVERIFY(!QRawFont::fromFont(tree->font()).supportsCharacter(mark[0]));
+    }
     Expand(Node({path}));
     Expand(Node({path, "Tables (2)"}));
-    const QString mark(QChar(u'\u21B5'));
     const QModelIndex tables = Node({path, "Tables (2)"});
     QCOMPARE(Captions(tables), (QStringList{"cr" + mark + "lf", "line" + mark + "two"}));
     const QModelIndex node = Node({path, "Tables (2)", "line" + mark + "two"});
@@ -896,7 +912,8 @@ void TestTreeFrame::namesOfSeveralLinesShowOnOneLine() {
             }
         QCOMPARE(shown, QStringList{"line" + mark + "two"});
     }
-    SavePicture("tst_treeframe_line_breaks.png");
+    SavePicture(family.isEmpty() ? "tst_treeframe_line_breaks.png"
+                                 : "tst_treeframe_line_breaks_" + family + ".png");
 }
 
 void TestTreeFrame::longNamesShowCutAndCopyWhole_data() {
