@@ -922,11 +922,15 @@ void TestMainWindow::markupCaptionsToolTipKeepsItsSpaces() {
     QFETCH(QString, caption);
     QFETCH(QStringList, shown);
     TPageControl tabs;
+    // Whether a caption is cut depends on its width in the font: the tabs take the one the main window gives
+    // them where Tahoma is missing.
+    tabs.setFont(QFont("DejaVu Sans", 8));
     tabs.addTab(new TPageItem(&tabs), caption);
     tabs.resize(700, 200);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     TPageTabBar* bar = tabs.PageTabBar();
+    QCOMPARE(QFontInfo(bar->font()).family(), QString("DejaVu Sans"));
     QVERIFY(bar->ShownCaption(0) != caption);
     QWidget* tip = ShowToolTip(bar, bar->tabRect(0).center());
     QVERIFY(tip);
