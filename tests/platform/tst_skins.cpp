@@ -216,12 +216,13 @@ void TestSkins::buttonsInTheSkin() {
     QVERIFY(Skins::SetCurrent(skin));
     QPushButton button("Button");
     button.resize(80, 40);
-    const QPoint middle(40, 20);
-    QVERIFY(Near(PixelAt(&button, middle), Middle(Skins::Current().Look(SkinPart::ButtonNormal))));
+    // Half way down, left of the caption, which stands in the middle.
+    const QPoint body(6, 20);
+    QVERIFY(Near(PixelAt(&button, body), Middle(Skins::Current().Look(SkinPart::ButtonNormal))));
     // The caption in the colour of the look under it.
     QCOMPARE(TextColours(&button), QList<QColor>{Skins::Current().Look(SkinPart::ButtonNormal).Text});
     button.setDown(true);
-    QVERIFY(Near(PixelAt(&button, middle), Middle(Skins::Current().Look(SkinPart::ButtonPressed))));
+    QVERIFY(Near(PixelAt(&button, body), Middle(Skins::Current().Look(SkinPart::ButtonPressed))));
     QCOMPARE(TextColours(&button), QList<QColor>{Skins::Current().Look(SkinPart::ButtonPressed).Text});
     QCOMPARE(PixelAt(&button, QPoint(0, 20)),
              Skins::Current().Look(SkinPart::ButtonPressed).BorderOuterTopLeft);
