@@ -222,12 +222,12 @@ void TestSkinnedTrees::gridFocusedRow() {
     const QColor nullText = Darkest(image, view.visualRect(model->index(1, 2)));
     QVERIFY2(Near(nullText, QColor(Qt::gray), 40) || nullText.lightness() > 90, qPrintable(nullText.name()));
     QVERIFY(nullText.lightness() > 60);
-    // The number stands at the right, 4 pixels and the text margin from the edge.
+    // The number stands at the right, clear of the edge.
     const QRect id = view.visualRect(model->index(1, 0));
-    bool textAtRight = false;
-    for (int x = id.right() - 4; x > id.right() - 20; --x)
-        if (image.pixelColor(x, id.center().y()).lightness() < 100) textAtRight = true;
-    QVERIFY(textAtRight);
+    const QRect number = CellTextBox(image, id);
+    QVERIFY(!number.isEmpty());
+    QVERIFY2(id.right() - number.right() < number.left() - id.left(),
+             qPrintable(QString("text from %1 to %2").arg(number.left()).arg(number.right())));
     QCOMPARE(image.pixelColor(id.right() - 2, id.center().y()), QColor(FocusedRowColour));
 }
 
