@@ -453,7 +453,8 @@ void TestSkinnedTrees::focusedTextStandsWhereTheOthersDo_data() {
 }
 
 // The focused row's texts stand where the row's texts stand when it is not focused, left- and right-aligned
-// alike, so a column fitted to its contents shows them as whole.
+// alike, so a column fitted to its contents shows them as whole. Where the view draws them is compared, not
+// their pixels: the edge of a letter shows darker on the look behind the focused text than on white.
 void TestSkinnedTrees::focusedTextStandsWhereTheOthersDo() {
     QFETCH(bool, tree);
     GridModel model({"Id", "Name", "Comment"}, {{"12", "val_with_under", "x"}, {"3", "y", "z"}});
@@ -474,14 +475,16 @@ void TestSkinnedTrees::focusedTextStandsWhereTheOthersDo() {
     view->setCurrentIndex(model.index(0, 1));
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    const auto boxes = [&view, &model] {
-        const QImage picture = ViewportImage(view.get());
-        QList<QRect> found;
-        for (int column = 0; column < model.columnCount({}); ++column)
-            found << CellTextBox(picture, view->visualRect(model.index(0, column)));
+    const auto boxes = [&view] {
+        TextRecorder recorder(view->viewport()->size());
+        view->viewport()->render(&recorder);
+        QList<QRectF> found;
+        for (const RecordedText& text : recorder.Texts())
+            found << text.Box;
         return found;
     };
-    const QList<QRect> focused = boxes();
+    const QList<QRectF> focused = boxes();
+    QCOMPARE(focused.size(), 6);
     view->selectionModel()->clear();
     QCOMPARE(focused, boxes());
 }
