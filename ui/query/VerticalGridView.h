@@ -6,7 +6,7 @@
 // line high, selected whole and one at a time; no row header; column headers that take no clicks.
 //
 // Fitted to its contents, a column is as wide as its widest cell over every row; over a model of plain text
-// cells, only the texts that may be the widest are measured in full.
+// cells, the widths of most texts are summed from their characters', and only the others are laid out.
 class VerticalGridView : public QTableView {
     Q_OBJECT
 public:

@@ -1,10 +1,7 @@
 #pragma once
 
+#include <QChar>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
-#include <QList>
-#include <QRawFont>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -12,76 +9,94 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
-// Widths of one-line texts in one font, estimated from the advance of each character and the adjustment of
-// each pair of neighbours (kerning), each measured once, for a small part of what laying a text out costs.
+class FontFace;
+
+// Widths of one-line texts in one font, as item views lay a cell's text out, for the cost of adding numbers:
+// where the font lays a text out glyph by glyph, by their advances and the kerning of their pairs, its width
+// is that sum, exactly. Which texts those are comes from the fonts' own layout tables (FontFace): a text is
+// summed only where every character is in a font that lays it out alone, left to right, and no rule of the
+// font besides kerning may act on it or on a pair of its neighbours. Any other text is measured.
 //
-// Each estimate tells how far the laid-out width may lie above it. Where the font lays printable ASCII out
-// pair by pair (checked once, on texts that ligatures and contextual forms would change), an estimate of
-// such a text is its width, unless two of its neighbours are drawn as one glyph or in another form. Other
-// letters of scripts that are laid out a character at a time (Latin, Greek, Cyrillic, Hebrew, Han, kana,
-// Hangul syllables and the common signs) get some room for what the font may do besides; any other text
-// (marks, joiners, controls, characters outside the basic plane, scripts that join or reorder their
-// letters) has no bound and must be measured.
+// Each character's advance, each kerned pair's adjustment and each face's rules are learnt on first use, from
+// the text layout itself, and kept: what is kept grows with the characters and pairs met, up to a bound.
 class TextWidths {
 public:
+    // Widths in 1/64 of a pixel, the unit the text layout works in.
+    using Width = std::int64_t;
+
+    // The characters a text has; a longer text is not summed (a cell shows at most 256).
+    static constexpr int MaxCharacters = 512;
+    using Characters = std::array<char32_t, MaxCharacters>;
+    // A text's characters; nothing where it is not well formed, is longer, or holds a control character, a
+    // line or a paragraph separator (which a cell shows otherwise than the text has them).
+    static std::optional<int> Decode(std::string_view utf8, Characters& characters);
+    static std::optional<int> Decode(QStringView text, Characters& characters);
+
     explicit TextWidths(const QFont& font);
+    ~TextWidths();
+    TextWidths(const TextWidths&) = delete;
+    TextWidths& operator=(const TextWidths&) = delete;
 
-    struct Estimate {
-        qreal Width = 0;
-        qreal Slack = 0; // the laid-out width is at most Width + Slack
-    };
-    // A text of printable ASCII (' ' to '~'); nothing when a byte of it is not.
-    std::optional<Estimate> Ascii(std::string_view text);
-    // Any text on one line.
-    Estimate Of(QStringView text);
-    // The text's width laid out on one line, as item views measure a cell's text: its advances, and how far
-    // its last glyph reaches past its own.
+    // The width of a text on one line, where the font lays it out glyph by glyph; nothing where it may do
+    // more, or where telling it needs more characters or pairs learnt than Learnable (which counts down the
+    // ones learnt): a text whose characters are new is measured for less than learning each of them.
+    std::optional<Width> Exact(const char32_t* text, int length, int& Learnable);
+    // The width of a text on one line as item views lay a cell's text out, measured.
     qreal Laid(const QString& text) const;
+    // The widest advance of a character of the font's first face.
+    qreal WidestAdvance() const noexcept { return FWidestAdvance; }
 
-    // Whether the font lays printable ASCII out pair by pair, so that estimates of it are exact.
-    bool AsciiAddsUp() const noexcept { return FAsciiAddsUp; }
-
-    // The estimator of a font, kept for the program while it is among the fonts used last.
+    // The estimator of a font as it is on its screen (its pixel size), kept for the program while it is among
+    // the fonts used last.
     static std::shared_ptr<TextWidths> For(const QFont& font);
 
 private:
-    static constexpr int FirstPrintable = 0x20;
-    static constexpr int PrintableCount = 0x7F - FirstPrintable;
-
-    // How the font lays out two neighbours: what it adds to their advances (kerning), and whether it draws
-    // them with other glyphs than each alone (a ligature, a contextual form), which no sum of pairs follows.
-    struct PairShape {
-        float Adjustment = 0;
-        enum : std::uint8_t { NotMeasured, Plain, Substitutes } Kind = NotMeasured;
+    // A character as it stands in runs of one script.
+    struct CharInfo {
+        std::int32_t Advance = 0;  // 1/64 px
+        std::int32_t Overhang = 0; // 1/64 px that its glyph reaches past its advance, at the end of a text
+        std::uint32_t Glyph = 0;
+        std::uint16_t Face = 0;
+        std::uint8_t Flags = 0;
+    };
+    enum CharFlag : std::uint8_t {
+        Known = 1,
+        Plain = 2,      // laid out by its advance, kerning aside
+        PairFirst = 4,  // its pair with the character after it is looked up
+        PairSecond = 8, // its pair with the character before it is looked up
+        Space = 16,     // a space a line may break at: a text that ends in one has no overhang
+    };
+    // A pair's adjustment, and whether the font lays the pair out glyph by glyph.
+    struct PairInfo {
+        std::int32_t Adjustment = 0;
+        bool Plain = false;
+    };
+    // The characters and pairs learnt of runs of one script.
+    struct ScriptChars {
+        std::array<std::unique_ptr<std::array<CharInfo, 256>>, 256>
+            Pages; // the basic plane, by its upper byte
+        std::unordered_map<char32_t, CharInfo> Others;
+        std::unordered_map<std::uint64_t, PairInfo> Pairs;
     };
 
-    // Nothing when a character is not printable ASCII.
-    template <typename Unit> std::optional<Estimate> AsciiEstimate(const Unit* begin, const Unit* end);
-    const PairShape& AsciiPair(int first, int second);
-    void MeasureAsciiPair(PairShape& pair, int first, int second);
-    qreal AsciiEnding(int previous, int last);
-    qreal Advance(char16_t c);
-    // Whether the font itself has the character, not only one that stands in for it.
-    bool InFont(char16_t c);
-    qreal Pair(char16_t first, char16_t second);
-    qreal Ending(char16_t previous, char16_t last);
-    qreal Measured(const QString& text) const;
-    // What the text's last glyph reaches past its advance.
-    qreal Overhang(const QString& text) const;
-    QList<quint32> Glyphs(const QString& text) const;
-    bool ShapesAsciiPairByPair();
+    ScriptChars& CharsOf(QChar::Script script);
+    // Nothing where the character is not known and none may be learnt.
+    const CharInfo* Char(ScriptChars& chars, QChar::Script script, char32_t c, char32_t context,
+                         int& learnable);
+    CharInfo LearnChar(QChar::Script script, char32_t c, char32_t context);
+    PairInfo LearnPair(QChar::Script script, char32_t first, char32_t second, char32_t context,
+                       const CharInfo& firstInfo, const CharInfo& secondInfo);
+    std::optional<std::uint16_t> FaceOf(const class QRawFont& font);
 
     QFont FFont;
-    QFontMetricsF FMetrics;
-    QRawFont FRawFont;
-    std::array<float, PrintableCount> FAsciiAdvance;
-    // Each measured on first use.
-    std::array<PairShape, PrintableCount * PrintableCount> FAsciiPair;
-    std::array<float, (PrintableCount + 1) * PrintableCount> FAsciiEnding; // after none, or a character
-    QHash<char16_t, float> FAdvance;
-    QHash<quint32, float> FPair;
-    QHash<quint32, float> FEnding;
-    QHash<char16_t, bool> FInFont;
-    bool FAsciiAddsUp = true;
+    qreal FPixelSize;
+    bool FKerning;
+    bool FLigatures;
+    qreal FWidestAdvance;
+    std::vector<std::unique_ptr<FontFace>> FFaces;
+    std::vector<std::pair<QChar::Script, std::unique_ptr<ScriptChars>>> FScripts;
+    std::size_t FLearnt = 0; // characters and pairs kept, over every script
 };
