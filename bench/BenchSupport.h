@@ -40,6 +40,7 @@ inline QString BuildDatabaseOnce(const QString& path, const char* schema, const 
     const QString building = path + QStringLiteral(".building");
     QFile::remove(building);
     std::printf("building %s ...\n", qPrintable(path));
+    std::fflush(stdout);
     sqlite3* db = nullptr;
     Check(sqlite3_open(QFile::encodeName(building).constData(), &db), db);
     Check(sqlite3_exec(db, "pragma journal_mode = off; pragma synchronous = off", nullptr, nullptr, nullptr),
@@ -97,6 +98,45 @@ inline Figure Measure(int runs, const std::function<void(Sum&)>& ours,
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// A figure and the number of runs it is the median of.
+struct BudgetedFigure {
+    Figure Median;
+    int Runs;
+};
+
+// Measure for a side that may take minutes: the warm-up is timed too, and the runs are as many as fit in
+// BudgetMs with it at its pace, at most Runs after it. When no run fits beside it, the warm-up is the one
+// run: what it pays for first use is small beside a time that long.
+inline BudgetedFigure MeasureWithin(int runs, double budgetMs, const std::function<void(Sum&)>& ours,
+                                    const std::function<void(Sum&)>& floor) {
+    std::vector<double> a, b;
+    const auto run = [&] {
+        QElapsedTimer timer;
+        Sum s1, s2;
+        timer.start();
+        ours(s1);
+        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        floor(s2);
+        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (s1.Value != s2.Value) {
+            std::fprintf(stderr, "the two sides read different values\n");
+            std::exit(1);
+        }
+    };
+    run();
+    const int more = std::clamp(static_cast<int>(budgetMs / std::max(a[0], 1.0)) - 1, 0, runs);
+    if (more > 0) {
+        a.clear();
+        b.clear();
+        for (int r = 0; r < more; ++r)
+            run();
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {{a[a.size() / 2], b[b.size() / 2]}, static_cast<int>(a.size())};
 }
 
 // A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.

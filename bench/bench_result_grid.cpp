@@ -14,11 +14,23 @@
 //
 // Then a column named by a 5 MB expression: "select length('<5 MB>')" opened in the grid, against the same
 // statement with "as n", each time and added peak resident memory, the median of five runs each in a process
-// of its own (the program runs itself with the case "caption-once"). Prints "grid_caption_5mb_ms: unaliased_ms
-// aliased_ms ratio" and "grid_caption_5mb_peak: unaliased_mb aliased_mb ratio".
+// of its own (the program runs itself with the case "caption-once"). Prints "grid_caption_5mb_ms:
+// unaliased_ms aliased_ms ratio" and "grid_caption_5mb_peak: unaliased_mb aliased_mb ratio".
+//
+// Then texts of many kinds, each in a result of its own: ASCII, accented Latin, one text on every row, CJK,
+// Cyrillic, Greek with Hangul and kana, Arabic, Hebrew among Latin words, Devanagari with Thai, emoji
+// sequences, 300-character texts the grid shows cut, 1,000 rows of 2,000 accented texts, 1,000,000 rows of 5
+// columns of them all mixed, and texts full of ligatures in Fira Code. Each is opened in a shown grid with
+// its column fit and a paint, against the plain C API stepping the same statement and reading every value as
+// text, in a process of its own. Each column has one markedly wider text well inside it, and the line says
+// when the fit left it cut. Prints "grid_text_<kind>: ours_ms floor_ms ratio", whether ours meets the aim
+// of at most 4 x floor + 300 ms, and the runs the medians are of: as many as fit in 30 s at the pace of the
+// first, up to 3 after it, or the first alone. A kind whose opens run past 120 s in all is stopped and its
+// line reads ">120000"; one whose font is missing is skipped.
 //
 // Usage: bench_result_grid [folder [case ...]]   (the databases are built once and kept in the folder, by
-// default the temp folder; the cases are peak, load, wide and caption, all of them when none is named)
+// default the temp folder; the cases are peak, load, wide, caption and text, all of them when none is named;
+// "text-<kind>" runs one kind of text, as "text-cjk")
 
 #include "BenchSupport.h"
 #include "database/SQLiteConnectProp.h"
@@ -30,13 +42,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QProcess>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -297,6 +313,381 @@ Cost MedianCaptionCost(const QString& folder, bool aliased, int runs) {
     return {ms[ms.size() / 2], peak[peak.size() / 2]};
 }
 
+// Texts of many kinds, each in a result of its own, opened in a shown grid with its column fit and a paint.
+
+constexpr qint64 TextRowCount = 200'000;
+// The time a kind's runs may take together, at the pace of its first: a kind whose first open takes over
+// 15 s is measured by that open alone.
+constexpr double TextBudgetMs = 30'000;
+// A kind whose opens of the grid have not ended this long after they began is stopped.
+constexpr int TextLimitMs = 120'000;
+const char* const TextStatement = "select * from t";
+
+// A number that follows from the row, the column and the salt in no visible pattern, the same on every run.
+quint64 Mix(qint64 row, int column, int salt) {
+    quint64 x = static_cast<quint64>(row) * 0x9E3779B97F4A7C15ull +
+                static_cast<quint64>(column) * 0xBF58476D1CE4E5B9ull +
+                static_cast<quint64>(salt) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    x *= 0xD6E8FEB86659FD93ull;
+    return x ^ (x >> 32);
+}
+
+// As many words as Count, picked from the list by the row and the column and joined by spaces; a number
+// follows the last.
+std::string Words(std::span<const char* const> words, qint64 row, int column, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += words[Mix(row, column, i) % words.size()];
+        text += ' ';
+    }
+    return text + std::to_string(Mix(row, column, count) % 100000);
+}
+
+std::string AsciiText(qint64 row, int column) {
+    static const char* const words[] = {"alpha", "Bravo", "charlie", "DELTA",  "echo", "foxtrot",
+                                        "golf",  "HOTEL", "india",   "juliet", "kilo", "lima",
+                                        "mike",  "NOV",   "oscar",   "papa",   "WWW",  "iii"};
+    return Words(words, row, column, 2 + static_cast<int>(row % 3));
+}
+
+std::string LatinText(qint64 row, int column) {
+    static const char* const names[] = {"Müller",   "Jürgen", "Søren",  "François", "Łódź",      "Ñandú",
+                                        "Ångström", "Dvořák", "Škoda",  "Göteborg", "Kraków",    "Þórshöfn",
+                                        "Straße",   "Œuvre",  "Ørsted", "Çelik",    "Reykjavík", "São Paulo"};
+    static const char* const words[] = {"naïve",       "café",    "façade", "déjà vu",    "crème brûlée",
+                                        "smörgåsbord", "über",    "señor",  "jalapeño",   "coöperate",
+                                        "résumé",      "fiancée", "piñata", "Ærøskøbing", "élève",
+                                        "garçon",      "Zürich",  "mañana"};
+    if (row % 2 == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%07lld", names[Mix(row, column, 0) % std::size(names)],
+                      static_cast<long long>(row));
+        return text;
+    }
+    return Words(words, row, column, 2 + static_cast<int>(row % 3));
+}
+
+std::string RepeatedText(qint64, int) {
+    return "Ærøskøbing — naïve café «Straße» №42";
+}
+
+std::string CjkText(qint64 row, int column) {
+    static const char* const words[] = {"東京都",   "大阪府",   "株式会社", "データベース", "テーブル",
+                                        "検索結果", "の",       "は",       "を",           "ファイル",
+                                        "開く",     "中文字符", "漢字",     "ひらがな",     "カタカナ",
+                                        "日本語",   "情報",     "管理",     "表示",         "設定"};
+    return Words(words, row, column, 2 + static_cast<int>(row % 4));
+}
+
+std::string CyrillicText(qint64 row, int column) {
+    static const char* const words[] = {"Москва",  "Санкт-Петербург", "Новосибирск", "база",      "данных",
+                                        "таблица", "Щёлково",         "Жуковский",   "Ярославль", "строка",
+                                        "поле",    "значение",        "Хабаровск",   "Юлия",      "Эльбрус",
+                                        "Ёлка"};
+    return Words(words, row, column, 2 + static_cast<int>(row % 3));
+}
+
+// Greek in the first column; Hangul and kana mixed in the second.
+std::string GreekHangulKanaText(qint64 row, int column) {
+    static const char* const greek[] = {"Αθήνα", "Θεσσαλονίκη", "βάση",  "δεδομένων", "πίνακας", "Ψυχή",
+                                        "Ωμέγα", "ελληνικά",    "ξένος", "Ζάκυνθος",  "φως",     "γλώσσα"};
+    static const char* const hangulKana[] = {"서울특별시", "데이터베이스", "테이블",   "한국어",
+                                             "검색",       "결과",         "カタカナ", "ひらがな",
+                                             "ソウル",     "の",           "ファイル", "값"};
+    return column == 0 ? Words(greek, row, column, 2 + static_cast<int>(row % 3))
+                       : Words(hangulKana, row, column, 2 + static_cast<int>(row % 3));
+}
+
+std::string ArabicText(qint64 row, int column) {
+    static const char* const words[] = {"قاعدة",   "البيانات", "جدول", "القاهرة", "الرياض", "مرحبا",
+                                        "بالعالم", "عمود",     "قيمة", "السلام",  "عليكم",  "١٢٣٤"};
+    return Words(words, row, column, 2 + static_cast<int>(row % 3));
+}
+
+// Right-to-left words with left-to-right words and numbers among them.
+std::string HebrewLatinText(qint64 row, int column) {
+    static const char* const words[] = {"שלום",   "עולם",  "ירושלים", "תל אביב", "מסד נתונים", "טבלה",
+                                        "SQLite", "table", "Qt 6.4",  "OK",      "version",    "עמודה"};
+    return Words(words, row, column, 3 + static_cast<int>(row % 3));
+}
+
+// Devanagari in the first column; Thai in the second.
+std::string DevanagariThaiText(qint64 row, int column) {
+    static const char* const devanagari[] = {"नमस्ते",   "दुनिया",  "डेटाबेस", "तालिका", "हिन्दी",
+                                             "क्षत्रिय", "श्रीमान", "मुंबई",   "दिल्ली",  "स्वतंत्रता"};
+    static const char* const thai[] = {"สวัสดี",    "ชาวโลก", "ฐานข้อมูล", "ตาราง", "กรุงเทพมหานคร",
+                                       "ภาษาไทย", "น้ำ",     "ผู้ใช้",     "ค่า",    "คอลัมน์"};
+    return column == 0 ? Words(devanagari, row, column, 2 + static_cast<int>(row % 3))
+                       : Words(thai, row, column, 2 + static_cast<int>(row % 3));
+}
+
+// Emoji sequences: families joined by ZWJ, flags, skin tones, keycaps, a word between them.
+std::string EmojiText(qint64 row, int column) {
+    static const char* const words[] = {
+        "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", // family: man, woman, girl, boy
+        "\U0001F469\u200D\U0001F469\u200D\U0001F466",                 // family: woman, woman, boy
+        "\U0001F1EB\U0001F1F7",                                       // flag: France
+        "\U0001F1EF\U0001F1F5",                                       // flag: Japan
+        "\U0001F3F4\u200D\u2620\uFE0F",                               // pirate flag
+        "\U0001F3F3\uFE0F\u200D\U0001F308",                           // rainbow flag
+        "\U0001F44D\U0001F3FD",                                       // thumbs up, medium skin tone
+        "\U0001F44B\U0001F3FF",                                       // waving hand, dark skin tone
+        "\U0001F9D1\U0001F3FB\u200D\U0001F4BB",                       // technologist, light skin tone
+        "\U0001F469\U0001F3FE\u200D\U0001F680",                       // astronaut, medium-dark skin tone
+        "1\uFE0F\u20E3",                                              // keycap 1
+        "#\uFE0F\u20E3",                                              // keycap #
+        "\U0001F600",                                                 // grinning face
+        "\u2764\uFE0F",                                               // red heart
+        "\U0001F408\u200D\u2B1B",                                     // black cat
+        "ok"};
+    return Words(words, row, column, 2 + static_cast<int>(row % 3));
+}
+
+// 300 characters, so the grid shows the first 255 and "…"; the wide text is of wide letters only.
+std::string CutAsciiText(qint64 row, int column) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz ilt.,0123456789";
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += letters[Mix(row, column, i) % (sizeof letters - 1)];
+    return text;
+}
+
+std::string WideCutAsciiText(qint64, int) {
+    return std::string(300, 'W');
+}
+
+// 300 characters, half of them Han or kana and the rest ASCII; the wide text is all Han.
+std::string CutCjkText(qint64 row, int column) {
+    static const char* const wide[] = {"東", "京", "都", "大", "阪", "府", "株", "式",
+                                       "会", "社", "漢", "字", "情", "報", "管", "理",
+                                       "表", "示", "設", "定", "の", "は", "カ", "ナ"};
+    static const char narrow[] = "abcdefghij0123456789";
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        const quint64 m = Mix(row, column, i);
+        if (m % 2 == 0)
+            text += narrow[(m / 2) % (sizeof narrow - 1)];
+        else
+            text += wide[(m / 2) % std::size(wide)];
+    }
+    return text;
+}
+
+std::string WideCutCjkText(qint64 row, int column) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += (Mix(row, column, i) % 2) ? "漢" : "東";
+    return text;
+}
+
+std::string AccentedShortText(qint64 row, int column) {
+    char text[32];
+    std::snprintf(text, sizeof text, "é%lld_%d", static_cast<long long>(row), column);
+    return text;
+}
+
+// Every column mixes the kinds above that are not cut.
+std::string MixedText(qint64 row, int column) {
+    static std::string (*const kinds[])(qint64, int) = {AsciiText,       LatinText,           CjkText,
+                                                        CyrillicText,    GreekHangulKanaText, ArabicText,
+                                                        HebrewLatinText, DevanagariThaiText,  EmojiText};
+    return kinds[Mix(row, column, 99) % std::size(kinds)](row, column);
+}
+
+// Texts full of what a coding font joins into one glyph ("->", "==", "...") and of "ffi".
+std::string LigatureText(qint64 row, int column) {
+    static const char* const words[] = {"a->b",   "x==y",   "i!=j",  "p<=q", "r>=s", "f=>g", "...", "office",
+                                        "affine", "waffle", "::std", "//",   "<->",  "===",  "www", "&&||"};
+    return Words(words, row, column, 3 + static_cast<int>(row % 3));
+}
+
+// One kind of text: its result's size, how its cells read, and the font the grid shows it in.
+struct TextKind {
+    const char* Name; // the figure is "grid_text_" and the name
+    qint64 Rows;
+    int Columns;
+    std::string (*Text)(qint64 row, int column);
+    // The markedly wider text of each column's wide row; null for the row's own text four times over.
+    std::string (*WideText)(qint64 row, int column) = nullptr;
+    // The family the grid is shown in; null for the grid's own font. The kind is skipped without it.
+    const char* Font = nullptr;
+    // A family the texts need to be drawn as users see them; its absence is noted on the figure's line.
+    const char* Needs = nullptr;
+};
+
+const TextKind TextKinds[] = {
+    {.Name = "ascii", .Rows = TextRowCount, .Columns = 1, .Text = AsciiText},
+    {.Name = "latin", .Rows = TextRowCount, .Columns = 1, .Text = LatinText},
+    {.Name = "repeated", .Rows = TextRowCount, .Columns = 1, .Text = RepeatedText},
+    {.Name = "cjk", .Rows = TextRowCount, .Columns = 1, .Text = CjkText},
+    {.Name = "cyrillic", .Rows = TextRowCount, .Columns = 1, .Text = CyrillicText},
+    {.Name = "greek_hangul_kana", .Rows = TextRowCount, .Columns = 2, .Text = GreekHangulKanaText},
+    {.Name = "arabic", .Rows = TextRowCount, .Columns = 1, .Text = ArabicText},
+    {.Name = "hebrew_latin", .Rows = TextRowCount, .Columns = 1, .Text = HebrewLatinText},
+    {.Name = "devanagari_thai", .Rows = TextRowCount, .Columns = 2, .Text = DevanagariThaiText},
+    {.Name = "emoji", .Rows = TextRowCount, .Columns = 1, .Text = EmojiText, .Needs = "Noto Color Emoji"},
+    {.Name = "cut_ascii",
+     .Rows = TextRowCount,
+     .Columns = 1,
+     .Text = CutAsciiText,
+     .WideText = WideCutAsciiText},
+    {.Name = "cut_cjk", .Rows = TextRowCount, .Columns = 1, .Text = CutCjkText, .WideText = WideCutCjkText},
+    {.Name = "accented_1000x2000",
+     .Rows = WideRowCount,
+     .Columns = WideColumnCount,
+     .Text = AccentedShortText},
+    {.Name = "mixed_1m_x5", .Rows = PeakRowCount, .Columns = 5, .Text = MixedText},
+    {.Name = "ligatures_fira_code",
+     .Rows = TextRowCount,
+     .Columns = 1,
+     .Text = LigatureText,
+     .Font = "Fira Code"},
+};
+
+// The row (from 1) whose texts are markedly wider than the others': well inside the result, where a fit
+// that looks only at the first and last rows, or at every so many, does not look.
+qint64 WideRow(const TextKind& kind) {
+    return kind.Rows / 2 + kind.Rows / 7;
+}
+
+std::string CellText(const TextKind& kind, qint64 row, int column) {
+    if (row != WideRow(kind)) return kind.Text(row, column);
+    if (kind.WideText) return kind.WideText(row, column);
+    const std::string text = kind.Text(row, column);
+    return text + ' ' + text + ' ' + text + ' ' + text;
+}
+
+QString EnsureTextDatabase(const QString& folder, const TextKind& kind) {
+    QByteArray columns;
+    QByteArray parameters;
+    for (int i = 0; i < kind.Columns; ++i) {
+        columns += (i ? ", c" : "c") + QByteArray::number(i) + " text";
+        parameters += i ? ", ?" : "?";
+    }
+    const QByteArray schema = "create table t (" + columns + ")";
+    const QByteArray insert = "insert into t values (" + parameters + ")";
+    return bench::BuildDatabaseOnce(
+        QDir(folder).filePath(QStringLiteral("bench_result_grid_text_%1.db").arg(QLatin1String(kind.Name))),
+        schema.constData(), insert.constData(), kind.Rows, [&kind](sqlite3_stmt* statement, qint64 row) {
+            for (int i = 0; i < kind.Columns; ++i) {
+                const std::string text = CellText(kind, row, i);
+                sqlite3_bind_text(statement, i + 1, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
+        });
+}
+
+bool HasFamily(const char* family) {
+    return QFontDatabase::families().contains(QString::fromLatin1(family));
+}
+
+// Whether every column is as wide as its cell in the wide row asks, as a fit over every row makes it.
+bool FitsWideRow(const TDataFrame& grid, const TextKind& kind) {
+    const QAbstractItemModel* model = grid.View->model();
+    const int row = static_cast<int>(WideRow(kind) - 1);
+    for (int column = 1; column < model->columnCount(); ++column)
+        if (grid.View->columnWidth(column) < grid.View->sizeHintForIndex(model->index(row, column)).width())
+            return false;
+    return true;
+}
+
+// What the grid may take at most: four times the floor and 300 ms.
+double TextAim(double floorMs) {
+    return 4 * floorMs + 300;
+}
+
+const TextKind* FindTextKind(const QString& name) {
+    for (const TextKind& kind : TextKinds)
+        if (name == QLatin1String(kind.Name)) return &kind;
+    return nullptr;
+}
+
+// A kind's figure, in the process of its own that MeasureTextKind starts. It first prints "floor <ms>", the
+// time of one plain read, for the line MeasureTextKind prints if it has to stop the process; then the kind's
+// line.
+void MeasureTextKindOnce(const QString& folder, const TextKind& kind) {
+    const ModalRunner::Replace loadThemAll([](QDialog&) { return int(mrOk); });
+    const QString path = EnsureTextDatabase(folder, kind);
+    const auto conn = Connected(path);
+    sqlite3* plain = bench::OpenPlain(path);
+    auto grid = ShownGrid();
+    if (kind.Font) grid->setFont(QFont(QString::fromLatin1(kind.Font)));
+    QElapsedTimer timer;
+    timer.start();
+    Sum first;
+    StepPlain(plain, TextStatement, first);
+    std::printf("floor %f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+
+    const bench::BudgetedFigure measured = bench::MeasureWithin(
+        3, TextBudgetMs,
+        [&](Sum& sum) { OpenAndPaint(*grid, *conn, QString::fromLatin1(TextStatement), sum); },
+        [&](Sum& sum) { StepPlain(plain, TextStatement, sum); });
+    const bench::Figure& f = measured.Median;
+    std::printf("grid_text_%s: %.3f %.3f %.2f %s (aim %.0f ms; %d run%s", kind.Name, f.Ours, f.Floor,
+                f.Ours / f.Floor, f.Ours <= TextAim(f.Floor) ? "meets" : "misses", TextAim(f.Floor),
+                measured.Runs, measured.Runs == 1 ? "" : "s");
+    if (kind.Font) std::printf("; font %s", kind.Font);
+    if (kind.Needs && !HasFamily(kind.Needs)) std::printf("; drawn without the font %s", kind.Needs);
+    if (!FitsWideRow(*grid, kind)) std::printf("; WRONG FIT: a column is narrower than its widest text");
+    std::printf(")\n");
+    sqlite3_close(plain);
+}
+
+// The time of the floor a kind's process printed first, from the lines it has printed whole; -1 before.
+double PrintedFloor(const QByteArray& output) {
+    for (const QByteArray& line : output.left(output.lastIndexOf('\n')).split('\n'))
+        if (line.startsWith("floor ")) return line.mid(6).toDouble();
+    return -1;
+}
+
+// Runs a kind in a process of its own, so that no kind inherits another's fonts or memory, and prints its
+// line. A process whose opens of the grid outlast TextLimitMs is stopped, and the line says that ours took
+// longer.
+void MeasureTextKind(const QString& folder, const TextKind& kind) {
+    if (kind.Font && !HasFamily(kind.Font)) {
+        std::printf("grid_text_%s: skipped (the font \"%s\" is not installed)\n", kind.Name, kind.Font);
+        std::fflush(stdout);
+        return;
+    }
+    EnsureTextDatabase(folder, kind); // built before the clock starts
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {folder, QStringLiteral("text-once"), QString::fromLatin1(kind.Name)});
+    QByteArray output;
+    while (PrintedFloor(output) < 0 && child.waitForReadyRead(TextLimitMs))
+        output += child.readAllStandardOutput();
+    // The first open begins once the floor is printed.
+    const bool finished = child.state() == QProcess::NotRunning || child.waitForFinished(TextLimitMs);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    output += child.readAllStandardOutput();
+    const double floor = PrintedFloor(output);
+    QByteArray line;
+    for (const QByteArray& printed : output.split('\n'))
+        if (printed.startsWith("grid_text_")) line = printed;
+    if (finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && !line.isEmpty())
+        std::printf("%s\n", line.constData());
+    else if (!finished && floor > 0)
+        std::printf("grid_text_%s: >%d %.3f >%.2f misses (aim %.0f ms; stopped after %d s)\n", kind.Name,
+                    TextLimitMs, floor, TextLimitMs / floor, TextAim(floor), TextLimitMs / 1000);
+    else
+        std::printf("grid_text_%s: failed\n", kind.Name);
+    std::fflush(stdout);
+}
+
+// Every kind, or only those named.
+void MeasureText(const QString& folder, const QStringList& names) {
+    for (const QString& name : names)
+        if (!FindTextKind(name)) std::printf("grid_text_%s: no such kind of text\n", qPrintable(name));
+    for (const TextKind& kind : TextKinds)
+        if (names.isEmpty() || names.contains(QLatin1String(kind.Name))) MeasureTextKind(folder, kind);
+}
+
 void MeasureWide(const QString& folder) {
     const QString path = EnsureWideDatabase(folder);
     const auto conn = Connected(path);
@@ -363,6 +754,12 @@ int main(int argc, char** argv) {
         return cases.isEmpty() || cases.contains(QLatin1String(name));
     };
 
+    if (cases.size() == 2 && cases[0] == QLatin1String("text-once")) {
+        const TextKind* kind = FindTextKind(cases[1]);
+        if (!kind) return 1;
+        MeasureTextKindOnce(folder, *kind);
+        return 0;
+    }
     if (cases.size() == 2 && cases[0] == QLatin1String("caption-once")) {
         const Cost cost = CaptionCostOnce(folder, cases[1] == QLatin1String("aliased"));
         std::printf("%f %f\n", cost.Ms, cost.PeakMb);
@@ -373,5 +770,9 @@ int main(int argc, char** argv) {
     if (runs("load")) MeasureLoad(folder);
     if (runs("wide")) MeasureWide(folder);
     if (runs("caption")) MeasureCaption(folder);
+    QStringList kinds;
+    for (const QString& name : cases)
+        if (name.startsWith(QLatin1String("text-"))) kinds << name.mid(5);
+    if (runs("text") || !kinds.isEmpty()) MeasureText(folder, kinds);
     return 0;
 }
