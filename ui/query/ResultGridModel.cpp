@@ -45,9 +45,7 @@ bool ResultGridModel::ShowsNull(int row, int column) const {
 std::optional<std::string_view> ResultGridModel::ShownBytes(int Row, int Column, TextBuffer& Buffer) const {
     if (Column == 0) return IntegerChars(qint64(Row) + 1 + FOffset, Buffer);
     if (ShowsNull(Row, Column)) return NullText;
-    // A value shows as its text unless that is cut.
-    const std::string_view text = FData->DisplayBytes(Row, Column - 1, Buffer);
-    return text.size() <= std::size_t(MaxDisplayChars) ? std::optional(text) : std::nullopt;
+    return FData->DisplayBytes(Row, Column - 1, Buffer);
 }
 
 QModelIndex ResultGridModel::index(int row, int column, const QModelIndex& parent) const {

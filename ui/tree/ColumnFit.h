@@ -13,9 +13,11 @@ class QAbstractItemView;
 class PlainTextCells {
 public:
     using TextBuffer = std::array<char, 64>;
-    // The text a cell shows, in UTF-8, where the model has it at little cost: where it lies, or written into
-    // Buffer. It need only be right where it is well formed and holds no control character and no line or
-    // paragraph separator; for any other, and where nothing is given, the fit reads the cell's display text.
+    // The text a cell shows as ShownText shows it, in UTF-8 and before its cut, where the model has it at
+    // little cost: where it lies, or written into Buffer. It need only be right where it is well formed and
+    // holds no control character and no line or paragraph separator; for any other, and where nothing is
+    // given, the fit reads the cell's display text. It is called from several threads at once, while the
+    // model is not changed: it reads the model and writes Buffer alone.
     virtual std::optional<std::string_view> ShownBytes(int Row, int Column, TextBuffer& Buffer) const;
 
 protected:

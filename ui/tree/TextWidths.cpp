@@ -1,5 +1,6 @@
 #include "ui/tree/TextWidths.h"
 
+#include "foundation/CellText.h"
 #include "ui/tree/FontFace.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -28,12 +30,30 @@ TextWidths::Width Fixed(qreal pixels) {
     return std::llround(pixels * 64);
 }
 
-QChar::Script ScriptOf(char32_t c) {
-    if (c < 0x80) {
-        const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-        return letter ? QChar::Script_Latin : QChar::Script_Common;
+// The scripts of characters: those of the basic plane from a table read once from Qt's, as a text's every
+// character is looked up.
+class Scripts {
+public:
+    Scripts() : FBasic(Basic().data()) {}
+    QChar::Script Of(char32_t c) const { return c <= 0xFFFF ? QChar::Script(FBasic[c]) : QChar::script(c); }
+
+private:
+    static const std::array<std::uint8_t, 0x10000>& Basic() {
+        static_assert(QChar::ScriptCount <= 0x100);
+        static const std::array<std::uint8_t, 0x10000> scripts = [] {
+            std::array<std::uint8_t, 0x10000> all{};
+            for (char32_t c = 0; c < 0x10000; ++c)
+                all[c] = std::uint8_t(QChar::script(c));
+            return all;
+        }();
+        return scripts;
     }
-    return QChar::script(c);
+
+    const std::uint8_t* FBasic;
+};
+
+QChar::Script ScriptOf(char32_t c) {
+    return Scripts().Of(c);
 }
 
 // A space a line may break at: the text layout counts it as white space, and a text that ends in one has no
@@ -87,9 +107,12 @@ bool LaidOutAlone(char32_t c) {
     default:
         break;
     }
-    // Letters a shaper hides as it does joiners (the Hangul fillers), and the slashes around which it makes
-    // fractions of the digits.
-    if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2044 || c == 0x2215) return false;
+    // Letters a shaper hides as it does joiners (the Hangul fillers); the slashes around which it makes
+    // fractions of the digits; and signs it joins to the character before them, as marks (emoji modifiers,
+    // regional indicators, the halfwidth kana's voicing marks), which letter spacing then leaves out.
+    if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2044 || c == 0x2215 ||
+        (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0xFF9E || c == 0xFF9F)
+        return false;
     switch (QChar::script(c)) {
     case QChar::Script_Common:
     case QChar::Script_Latin:
@@ -153,12 +176,124 @@ private:
 
 } // namespace
 
+// A character as it stands in runs of one script.
+struct TextWidths::CharInfo {
+    std::int32_t Advance = 0;  // 1/64 px
+    std::int32_t Overhang = 0; // 1/64 px that its glyph reaches past its advance, at the end of a text
+    std::uint32_t Glyph = 0;
+    std::uint16_t Face = 0;
+    std::uint8_t Flags = 0;
+
+    enum Flag : std::uint8_t {
+        Known = 1,
+        Plain = 2,      // laid out by its advance, kerning aside
+        PairFirst = 4,  // its pair with the character after it is looked up
+        PairSecond = 8, // its pair with the character before it is looked up
+        Space = 16,     // a space a line may break at: a text that ends in one has no overhang
+    };
+};
+
+// A pair's adjustment, and whether the font lays the pair out glyph by glyph.
+struct TextWidths::PairInfo {
+    std::int32_t Adjustment = 0;
+    enum : std::uint8_t { Unknown, Plain, Shaped } Kind = Unknown;
+};
+
+// The characters and pairs learnt of runs of one script. The pairs of two ASCII characters, the most looked
+// up, stand in a table of their own; the others are hashed.
+struct TextWidths::ScriptChars {
+    // The character's entry, not known where it was not yet learnt.
+    CharInfo& Char(char32_t c) {
+        if (c > 0xFFFF) return Others[c];
+        auto& page = Pages[c >> 8];
+        if (!page) [[unlikely]]
+            page = std::make_unique<std::array<CharInfo, 256>>();
+        return (*page)[c & 0xFF];
+    }
+
+    // The character's entry where it is known, changing nothing.
+    const CharInfo* Find(char32_t c) const {
+        if (c > 0xFFFF) {
+            const auto found = Others.find(c);
+            return found != Others.end() && (found->second.Flags & CharInfo::Known) ? &found->second
+                                                                                    : nullptr;
+        }
+        const auto& page = Pages[c >> 8];
+        return page && ((*page)[c & 0xFF].Flags & CharInfo::Known) ? &(*page)[c & 0xFF] : nullptr;
+    }
+
+    // The entry of a pair of ASCII characters.
+    PairInfo& AsciiPair(char32_t first, char32_t second) {
+        if (!AsciiPairs) [[unlikely]]
+            AsciiPairs = std::make_unique<std::array<PairInfo, 0x80 * 0x80>>();
+        return (*AsciiPairs)[first << 7 | second];
+    }
+    // The entry of any other pair, made unknown where it was not yet; it lasts until the next pair is looked
+    // up.
+    PairInfo& Pair(char32_t first, char32_t second) {
+        const std::uint64_t key = std::uint64_t(first) << 32 | second;
+        if (2 * (PairCount + 1) > Pairs.size()) Rehash();
+        for (std::size_t slot = Slot(key);; slot = (slot + 1) & (Pairs.size() - 1)) {
+            if (Pairs[slot].Key == key) return Pairs[slot].Info;
+            if (Pairs[slot].Key == 0) {
+                ++PairCount;
+                Pairs[slot].Key = key;
+                return Pairs[slot].Info;
+            }
+        }
+    }
+
+    // A pair's entry where it is known, changing nothing.
+    const PairInfo* FindPair(char32_t first, char32_t second) const {
+        const PairInfo* pair = nullptr;
+        if ((first | second) < 0x80) {
+            if (AsciiPairs) pair = &(*AsciiPairs)[first << 7 | second];
+        } else if (!Pairs.empty()) {
+            const std::uint64_t key = std::uint64_t(first) << 32 | second;
+            for (std::size_t slot = Slot(key); Pairs[slot].Key; slot = (slot + 1) & (Pairs.size() - 1))
+                if (Pairs[slot].Key == key) {
+                    pair = &Pairs[slot].Info;
+                    break;
+                }
+        }
+        return pair && pair->Kind != PairInfo::Unknown ? pair : nullptr;
+    }
+
+private:
+    struct HashedPair {
+        std::uint64_t Key = 0; // no pair has 0: neither character is NUL
+        PairInfo Info;
+    };
+
+    std::size_t Slot(std::uint64_t key) const {
+        return std::size_t((key * 0x9E3779B97F4A7C15u) >> 32) & (Pairs.size() - 1);
+    }
+    void Rehash() {
+        std::vector<HashedPair> old(std::max<std::size_t>(64, 2 * Pairs.size()));
+        old.swap(Pairs);
+        for (const HashedPair& pair : old)
+            if (pair.Key) {
+                std::size_t slot = Slot(pair.Key);
+                while (Pairs[slot].Key)
+                    slot = (slot + 1) & (Pairs.size() - 1);
+                Pairs[slot] = pair;
+            }
+    }
+
+    std::array<std::unique_ptr<std::array<CharInfo, 256>>, 256> Pages; // the basic plane, by its upper byte
+    std::unordered_map<char32_t, CharInfo> Others;
+    std::unique_ptr<std::array<PairInfo, 0x80 * 0x80>> AsciiPairs;
+    std::vector<HashedPair> Pairs; // a power of two long, at most half full
+    std::size_t PairCount = 0;
+};
+
 std::optional<int> TextWidths::Decode(std::string_view utf8, Characters& characters) {
     int count = 0;
+    int units = 0; // the text's length in UTF-16, as a cell counts the characters it shows
     const auto* byte = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = byte + utf8.size();
     while (byte != end) {
-        if (count == MaxCharacters) return std::nullopt;
+        const auto* start = byte;
         char32_t c = *byte++;
         if (c >= 0x80) {
             // The length of the sequence and the least its second byte may be (no overlong forms, no
@@ -188,9 +323,16 @@ std::optional<int> TextWidths::Decode(std::string_view utf8, Characters& charact
                 high = 0xBF;
             }
         }
+        units += c > 0xFFFF ? 2 : 1;
+        if (units > MaxDisplayChars) {
+            // A cell shows what fits in its characters, and the mark of a cut, a pair of surrogates whole.
+            byte = start;
+            break;
+        }
         if (ShownOtherwise(c)) return std::nullopt;
         characters[std::size_t(count++)] = c;
     }
+    if (byte != end) characters[std::size_t(count++)] = CutMark;
     return count;
 }
 
@@ -224,82 +366,139 @@ qreal TextWidths::Laid(const QString& text) const {
     return OneLine(shown, FFont).Width();
 }
 
-std::optional<TextWidths::Width> TextWidths::Exact(const char32_t* text, int length, int& Learnable) {
-    if (FFont.wordSpacing() != 0 || FFont.capitalization() != QFont::MixedCase) return std::nullopt;
+// How the sums find what they know of characters and pairs: learning what they do not know, as many as they
+// may, or only reading what is known.
+class TextWidths::Learning {
+public:
+    Learning(TextWidths& widths, int& learnable) : FWidths(widths), FLearnable(learnable) {}
+
+    ScriptChars* Chars(QChar::Script script) { return &FWidths.CharsOf(script); }
+    const CharInfo* Char(ScriptChars& chars, QChar::Script script, char32_t c, char32_t letter) {
+        CharInfo& info = chars.Char(c);
+        if (!(info.Flags & CharInfo::Known)) [[unlikely]] {
+            if (FLearnable-- <= 0) return nullptr;
+            info = FWidths.LearnChar(script, c, letter);
+            ++FWidths.FLearnt;
+        }
+        return &info;
+    }
+    // A pair of ASCII characters has an entry whether it is looked up or not, those that need no adjustment
+    // one of none: the most common pairs take no branch.
+    const PairInfo* Pair(ScriptChars& chars, QChar::Script script, char32_t first, char32_t second,
+                         char32_t letter, const CharInfo& firstInfo, const CharInfo& secondInfo,
+                         bool looked) {
+        PairInfo& pair = (first | second) < 0x80 ? chars.AsciiPair(first, second) : chars.Pair(first, second);
+        if (pair.Kind == PairInfo::Unknown) [[unlikely]] {
+            if (!looked) {
+                pair = {0, PairInfo::Plain};
+            } else {
+                if (FLearnable-- <= 0) return nullptr;
+                pair = FWidths.LearnPair(script, first, second, letter, firstInfo, secondInfo);
+                ++FWidths.FLearnt;
+            }
+        }
+        return &pair;
+    }
+
+private:
+    TextWidths& FWidths;
+    int& FLearnable;
+};
+
+class TextWidths::Reading {
+public:
+    explicit Reading(const TextWidths& widths) : FWidths(widths) {}
+
+    const ScriptChars* Chars(QChar::Script script) const {
+        return FWidths.FScripts[std::size_t(script)].get();
+    }
+    const CharInfo* Char(const ScriptChars& chars, QChar::Script, char32_t c, char32_t) const {
+        return chars.Find(c);
+    }
+    const PairInfo* Pair(const ScriptChars& chars, QChar::Script, char32_t first, char32_t second, char32_t,
+                         const CharInfo&, const CharInfo&, bool looked) const {
+        if (const PairInfo* pair = chars.FindPair(first, second)) return pair;
+        // An ASCII pair not looked up has no entry until a learning sum meets it.
+        static constexpr PairInfo None{0, PairInfo::Plain};
+        return looked ? nullptr : &None;
+    }
+
+private:
+    const TextWidths& FWidths;
+};
+
+template <typename Lookup>
+TextWidths::Sum TextWidths::SumWith(const char32_t* text, int length, Lookup& lookup) {
+    const Scripts scripts;
+    // Runs, as the text layout itemizes a text: the characters of one script with the common ones around
+    // them, those before the text's first letter taking that letter's script. Each run is shaped on its own.
+    QChar::Script script = QChar::Script_Common;
+    char32_t letter = 0; // the run's first letter of its script, for the common characters' sake
+    for (int i = 0; i < length && !letter; ++i)
+        if (const QChar::Script own = scripts.Of(text[i]); own > QChar::Script_Common) {
+            script = own;
+            letter = text[i];
+        }
+    auto* chars = lookup.Chars(script);
+    const CharInfo* previous = nullptr;
+    Width width = 0;
+    for (int i = 0; i < length; ++i) {
+        const char32_t c = text[i];
+        if (const QChar::Script own = scripts.Of(c); own > QChar::Script_Common && own != script) {
+            script = own;
+            letter = c;
+            chars = lookup.Chars(script);
+            previous = nullptr;
+        }
+        const CharInfo* info = chars ? lookup.Char(*chars, script, c, letter) : nullptr;
+        if (!info) return {0, Sum::Unlearnt};
+        if (!(info->Flags & CharInfo::Plain)) return {0, Sum::Shaped};
+        width += info->Advance;
+        // Two neighbours are shaped together where one face shows both.
+        if (previous) {
+            const char32_t before = text[i - 1];
+            const bool looked =
+                ((previous->Flags & CharInfo::PairFirst) || (info->Flags & CharInfo::PairSecond)) &&
+                previous->Face == info->Face;
+            if (looked || (before | c) < 0x80) {
+                const PairInfo* pair =
+                    lookup.Pair(*chars, script, before, c, letter, *previous, *info, looked);
+                if (!pair) return {0, Sum::Unlearnt};
+                if (pair->Kind != PairInfo::Plain) return {0, Sum::Shaped};
+                width += pair->Adjustment;
+            }
+        }
+        previous = info;
+    }
+    if (previous && !(previous->Flags & CharInfo::Space)) width += previous->Overhang;
+    return {width, Sum::Summed};
+}
+
+bool TextWidths::Sums() const {
+    // Word spacing is added once to each run of spaces, capitals change the characters.
+    return FFont.wordSpacing() == 0 && FFont.capitalization() == QFont::MixedCase;
+}
+
+TextWidths::Sum TextWidths::Summed(const char32_t* text, int length, int& Learnable) {
+    if (!Sums()) return {0, Sum::Shaped};
     if (FLearnt > KeptLearnt) {
-        FScripts.clear();
+        FScripts = {};
         FLearnt = 0;
     }
-    Width width = 0;
-    const CharInfo* last = nullptr;
-    for (int at = 0; at < length;) {
-        // A run, as the text layout itemizes a text: the characters of one script with the common ones
-        // around them, those before its first letter included. Each run is shaped on its own.
-        QChar::Script script = QChar::Script_Common;
-        char32_t letter = 0; // the run's first letter of its script, for the common characters' sake
-        int end = at;
-        for (; end < length; ++end) {
-            const QChar::Script own = ScriptOf(text[end]);
-            if (own <= QChar::Script_Common || own == script) continue;
-            if (script != QChar::Script_Common) break;
-            script = own;
-            letter = text[end];
-        }
-        ScriptChars& chars = CharsOf(script);
-        const CharInfo* previous = nullptr;
-        for (int i = at; i < end; ++i) {
-            const CharInfo* known = Char(chars, script, text[i], letter, Learnable);
-            if (!known || !(known->Flags & Plain)) return std::nullopt;
-            const CharInfo& info = *known;
-            width += info.Advance;
-            // Two neighbours are shaped together where one face shows both.
-            if (previous && previous->Face == info.Face &&
-                ((previous->Flags & PairFirst) || (info.Flags & PairSecond))) {
-                const std::uint64_t key = std::uint64_t(text[i - 1]) << 32 | text[i];
-                auto found = chars.Pairs.find(key);
-                if (found == chars.Pairs.end()) {
-                    if (Learnable-- <= 0) return std::nullopt;
-                    found =
-                        chars.Pairs
-                            .emplace(key, LearnPair(script, text[i - 1], text[i], letter, *previous, info))
-                            .first;
-                    ++FLearnt;
-                }
-                if (!found->second.Plain) return std::nullopt;
-                width += found->second.Adjustment;
-            }
-            previous = &info;
-        }
-        last = previous;
-        at = end;
-    }
-    if (last && !(last->Flags & Space)) width += last->Overhang;
-    return width;
+    Learning learning(*this, Learnable);
+    return SumWith(text, length, learning);
+}
+
+TextWidths::Sum TextWidths::Known(const char32_t* text, int length) const {
+    if (!Sums()) return {0, Sum::Shaped};
+    Reading reading(*this);
+    return SumWith(text, length, reading);
 }
 
 TextWidths::ScriptChars& TextWidths::CharsOf(QChar::Script script) {
-    for (auto& [own, chars] : FScripts)
-        if (own == script) return *chars;
-    FScripts.emplace_back(script, std::make_unique<ScriptChars>());
-    return *FScripts.back().second;
-}
-
-const TextWidths::CharInfo* TextWidths::Char(ScriptChars& chars, QChar::Script script, char32_t c,
-                                             char32_t context, int& learnable) {
-    CharInfo* info;
-    if (c <= 0xFFFF) {
-        auto& page = chars.Pages[c >> 8];
-        if (!page) page = std::make_unique<std::array<CharInfo, 256>>();
-        info = &(*page)[c & 0xFF];
-    } else {
-        info = &chars.Others[c];
-    }
-    if (!(info->Flags & Known)) {
-        if (learnable-- <= 0) return nullptr;
-        *info = LearnChar(script, c, context);
-        ++FLearnt;
-    }
-    return info;
+    std::unique_ptr<ScriptChars>& chars = FScripts[std::size_t(script)];
+    if (!chars) chars = std::make_unique<ScriptChars>();
+    return *chars;
 }
 
 std::optional<std::uint16_t> TextWidths::FaceOf(const QRawFont& font) {
@@ -312,7 +511,7 @@ std::optional<std::uint16_t> TextWidths::FaceOf(const QRawFont& font) {
 
 TextWidths::CharInfo TextWidths::LearnChar(QChar::Script script, char32_t c, char32_t context) {
     CharInfo info;
-    info.Flags = Known | (IsBreakableSpace(c) ? Space : 0);
+    info.Flags = CharInfo::Known | (IsBreakableSpace(c) ? CharInfo::Space : 0);
     if (!LaidOutAlone(c)) return info;
     // A common character in a run of another script is laid out after a letter of that script, apart from
     // it: a tab makes a run of its own.
@@ -334,9 +533,9 @@ TextWidths::CharInfo TextWidths::LearnChar(QChar::Script script, char32_t c, cha
     info.Glyph = glyph;
     info.Face = *face;
     const std::uint8_t rules = FFaces[*face]->RulesFor(script, FKerning, FLigatures).FlagsOf(glyph);
-    if (rules & ScriptRules::Plain) info.Flags |= Plain;
-    if (rules & ScriptRules::PairFirst) info.Flags |= PairFirst;
-    if (rules & ScriptRules::PairSecond) info.Flags |= PairSecond;
+    if (rules & ScriptRules::Plain) info.Flags |= CharInfo::Plain;
+    if (rules & ScriptRules::PairFirst) info.Flags |= CharInfo::PairFirst;
+    if (rules & ScriptRules::PairSecond) info.Flags |= CharInfo::PairSecond;
     return info;
 }
 
@@ -346,7 +545,7 @@ TextWidths::PairInfo TextWidths::LearnPair(QChar::Script script, char32_t first,
     if (FFaces[firstInfo.Face]
             ->RulesFor(script, FKerning, FLigatures)
             .MayShape(firstInfo.Glyph, secondInfo.Glyph))
-        return {};
+        return {0, PairInfo::Shaped};
     const bool apart = ScriptOf(first) == QChar::Script_Common && ScriptOf(second) == QChar::Script_Common &&
                        script != QChar::Script_Common;
     const QString before = apart ? TextOf({context, U'\t'}) : QString();
@@ -354,9 +553,10 @@ TextWidths::PairInfo TextWidths::LearnPair(QChar::Script script, char32_t first,
     const OneLine line(text, FFont);
     const int at = int(before.size());
     const std::optional<QGlyphRun> glyphs = line.Glyphs(at, int(text.size()) - at);
-    if (!glyphs || glyphs->glyphIndexes() != QList<quint32>{firstInfo.Glyph, secondInfo.Glyph}) return {};
+    if (!glyphs || glyphs->glyphIndexes() != QList<quint32>{firstInfo.Glyph, secondInfo.Glyph})
+        return {0, PairInfo::Shaped};
     const Width both = Fixed(line.X(int(text.size())) - line.X(at));
-    return {std::int32_t(both - firstInfo.Advance - secondInfo.Advance), true};
+    return {std::int32_t(both - firstInfo.Advance - secondInfo.Advance), PairInfo::Plain};
 }
 
 namespace {

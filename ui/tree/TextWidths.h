@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class FontFace;
@@ -30,9 +29,12 @@ public:
     // The characters a text has; a longer text is not summed (a cell shows at most 256).
     static constexpr int MaxCharacters = 512;
     using Characters = std::array<char32_t, MaxCharacters>;
-    // A text's characters; nothing where it is not well formed, is longer, or holds a control character, a
-    // line or a paragraph separator (which a cell shows otherwise than the text has them).
+    // The characters a cell shows of a text in UTF-8: those of its first MaxDisplayChars UTF-16 units (a pair
+    // of surrogates kept whole), and CutMark after them where the text goes on. Nothing where the text is not
+    // well formed, or holds a control character, a line or a paragraph separator before the cut (which a cell
+    // shows otherwise than the text has them).
     static std::optional<int> Decode(std::string_view utf8, Characters& characters);
+    // A text's characters, as they are; nothing where it is longer, not well formed or holds such characters.
     static std::optional<int> Decode(QStringView text, Characters& characters);
 
     explicit TextWidths(const QFont& font);
@@ -40,10 +42,22 @@ public:
     TextWidths(const TextWidths&) = delete;
     TextWidths& operator=(const TextWidths&) = delete;
 
-    // The width of a text on one line, where the font lays it out glyph by glyph; nothing where it may do
-    // more, or where telling it needs more characters or pairs learnt than Learnable (which counts down the
-    // ones learnt): a text whose characters are new is measured for less than learning each of them.
-    std::optional<Width> Exact(const char32_t* text, int length, int& Learnable);
+    // What sums tell of a text's width on one line.
+    struct Sum {
+        Width Value;
+        enum : std::uint8_t {
+            Summed,   // the font lays it out glyph by glyph: Value is its width
+            Shaped,   // the font may do more with it: it must be measured
+            Unlearnt, // telling needs more characters or pairs learnt than were allowed
+        } Outcome;
+        explicit operator bool() const noexcept { return Outcome == Summed; }
+    };
+    // The sum of a text's widths; no more characters or pairs are learnt than Learnable allows (it counts
+    // down those learnt), as a text whose characters are new is measured for less than learning each of them.
+    Sum Summed(const char32_t* text, int length, int& Learnable);
+    // The sum of a text's widths from what is already learnt: Unlearnt where it needs more. It changes
+    // nothing, so that several threads may sum at once while none learns.
+    Sum Known(const char32_t* text, int length) const;
     // The width of a text on one line as item views lay a cell's text out, measured.
     qreal Laid(const QString& text) const;
     // The widest advance of a character of the font's first face.
@@ -54,38 +68,15 @@ public:
     static std::shared_ptr<TextWidths> For(const QFont& font);
 
 private:
-    // A character as it stands in runs of one script.
-    struct CharInfo {
-        std::int32_t Advance = 0;  // 1/64 px
-        std::int32_t Overhang = 0; // 1/64 px that its glyph reaches past its advance, at the end of a text
-        std::uint32_t Glyph = 0;
-        std::uint16_t Face = 0;
-        std::uint8_t Flags = 0;
-    };
-    enum CharFlag : std::uint8_t {
-        Known = 1,
-        Plain = 2,      // laid out by its advance, kerning aside
-        PairFirst = 4,  // its pair with the character after it is looked up
-        PairSecond = 8, // its pair with the character before it is looked up
-        Space = 16,     // a space a line may break at: a text that ends in one has no overhang
-    };
-    // A pair's adjustment, and whether the font lays the pair out glyph by glyph.
-    struct PairInfo {
-        std::int32_t Adjustment = 0;
-        bool Plain = false;
-    };
-    // The characters and pairs learnt of runs of one script.
-    struct ScriptChars {
-        std::array<std::unique_ptr<std::array<CharInfo, 256>>, 256>
-            Pages; // the basic plane, by its upper byte
-        std::unordered_map<char32_t, CharInfo> Others;
-        std::unordered_map<std::uint64_t, PairInfo> Pairs;
-    };
+    struct CharInfo;
+    struct PairInfo;
+    struct ScriptChars;
+    class Learning;
+    class Reading;
 
+    template <typename Lookup> static Sum SumWith(const char32_t* text, int length, Lookup& lookup);
+    bool Sums() const;
     ScriptChars& CharsOf(QChar::Script script);
-    // Nothing where the character is not known and none may be learnt.
-    const CharInfo* Char(ScriptChars& chars, QChar::Script script, char32_t c, char32_t context,
-                         int& learnable);
     CharInfo LearnChar(QChar::Script script, char32_t c, char32_t context);
     PairInfo LearnPair(QChar::Script script, char32_t first, char32_t second, char32_t context,
                        const CharInfo& firstInfo, const CharInfo& secondInfo);
@@ -97,6 +88,6 @@ private:
     bool FLigatures;
     qreal FWidestAdvance;
     std::vector<std::unique_ptr<FontFace>> FFaces;
-    std::vector<std::pair<QChar::Script, std::unique_ptr<ScriptChars>>> FScripts;
+    std::array<std::unique_ptr<ScriptChars>, QChar::ScriptCount> FScripts; // by the script of their runs
     std::size_t FLearnt = 0; // characters and pairs kept, over every script
 };

@@ -104,13 +104,14 @@ const QStringList Texts = {
     "1\u20442",
     "ևև ½ æœ ΑΗ",
     "a⸺b⸻c x˞ ¸˱˲˳ À¨",
+    "\U0001F3FD\U0001F3FD \U0001F1EB\U0001F1F7 ｶﾞﾟ ﾊﾟﾝ",
     "npceoqgnp",
     "AQrzqbF!",
 };
 
 // Characters of many scripts, signs, spaces, marks and joiners, to draw texts from.
 const QString Mixed = QString::fromUtf8(
-    "aAfiWVTlto.,:;-_=>!?/ 01279éÆßĳŉøŁŒſæœ½⸺˞˱¸ΩωάΑΗЖщёԱաևאבי漢字語かカーㄅ한글ㄱ←↵…€₩§♪™½“”«»　 ْ́\u200D\u00AD\uFE0F"
+    "aAfiWVTlto.,:;-_=>!?/ 01279éÆßĳŉøŁŒſæœ½⸺˞˱¸ΩωάΑΗЖщёԱաևאבי漢字語かカーｶﾞﾟㄅ한글ㄱ←↵…€₩§♪™½“”«»　 ْ́\u200D\u00AD\uFE0F"
     "\u0E01\u0E33\u0915\u094D\u0644\u0627\U0001F600\U0001F44D\U0001F3FD");
 
 // Texts drawn at random (the same each run): printable ASCII, and the mixed characters with ASCII.
@@ -178,7 +179,9 @@ std::optional<TextWidths::Width> Sum(TextWidths& widths, const QString& text) {
     TextWidths::Characters characters;
     const std::optional<int> length = TextWidths::Decode(text, characters);
     int learnable = 1000;
-    return length ? widths.Exact(characters.data(), *length, learnable) : std::nullopt;
+    if (!length) return std::nullopt;
+    const TextWidths::Sum sum = widths.Summed(characters.data(), *length, learnable);
+    return sum ? std::optional(sum.Value) : std::nullopt;
 }
 
 TextWidths::Width Laid(TextWidths& widths, const QString& text) {
@@ -201,6 +204,7 @@ private slots:
     void widestCellOfAFontIsFound_data();
     void widestCellOfAFontIsFound();
     void fewCellsAreMeasured();
+    void manyRowsAreFittedOnSeveralThreads();
 };
 
 void TestColumnFit::initTestCase() {
@@ -212,6 +216,12 @@ void TestColumnFit::initTestCase() {
 void TestColumnFit::sumsAreTheLaidWidth_data() {
     QTest::addColumn<QFont>("font");
     QTest::newRow("the program's font") << QFont();
+    // Spaced letters take their spacing once for each character a shaper does not join to the one before.
+    for (const FontSpec& spec : {FontSpec{"DejaVu Sans", 9}, FontSpec{"WenQuanYi Micro Hei", 9}}) {
+        QFont spaced = FontOf(spec);
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+        QTest::newRow(qPrintable(QString("%1, letters spaced apart").arg(spec.Family))) << spaced;
+    }
     for (const FontSpec& spec : FontSpecs)
         QTest::newRow(qPrintable(FontOf(spec).toString())) << FontOf(spec);
 }
@@ -364,6 +374,29 @@ void TestColumnFit::fewCellsAreMeasured() {
     for (int column = 0; column < model.columnCount(); ++column)
         WidestCellWidth(view, column);
     QVERIFY2(delegate.Measured <= model.columnCount(), qPrintable(QString::number(delegate.Measured)));
+}
+
+// A column of many rows is summed on several threads from what its first rows taught; the rows those threads
+// leave are summed after: texts of characters first met far down, texts a cell shows otherwise than they are
+// (with a tab), and texts the font shapes. The widest of each kind stands far down in a column of its own.
+void TestColumnFit::manyRowsAreFittedOnSeveralThreads() {
+    constexpr int Rows = 40000;
+    QList<QStringList> columns(3);
+    for (int row = 0; row < Rows; ++row) {
+        const QString number = QString::number(row);
+        columns[0] << (row > 30000 && row % 7 == 0 ? "Привет " + number : "row " + number);
+        columns[1] << (row % 1000 == 3 ? "a\tb " + number : "row " + number);
+        columns[2] << (row % 997 == 5 ? "مرحبا " + number : "row " + number);
+    }
+    columns[0][36001] = "ЖЖЖЖЖЖЖЖЖЖШШШ";
+    columns[1][35003] = "W\tWWWWWWWWWWWW";
+    columns[2][34898] = "مرحبا بالعالم العربي";
+    TextColumns model(columns);
+    QTableView view;
+    view.setFont(FontOf({"DejaVu Sans", 9}));
+    view.setModel(&model);
+    for (int column = 0; column < model.columnCount(); ++column)
+        QCOMPARE(WidestCellWidth(view, column, std::chrono::hours(1)), MeasuredWidth(view, column));
 }
 
 QTEST_MAIN(TestColumnFit)
