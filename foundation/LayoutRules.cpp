@@ -9,8 +9,8 @@ using Range = std::pair<std::uint32_t, std::uint32_t>;
 
 // How many records the readings of one table may go through, all together: a damaged or hostile table may
 // point many records at one long list. A reading that goes past it gives up, as on a table that does not
-// read.
-constexpr std::size_t WorkLimit = std::size_t(1) << 24;
+// read. The layout tables of the fonts Debian ships take at most about 90,000.
+constexpr std::size_t WorkLimit = std::size_t(1) << 21;
 
 constexpr std::uint16_t IgnoreBaseGlyphs = 0x0002;
 constexpr std::uint16_t XAdvanceValues = 0x0004 | 0x0040; // XAdvance and its device or variation table
@@ -79,10 +79,18 @@ std::vector<Range> CoverageIndexes(Reader& reader, std::size_t at) {
     return glyphs;
 }
 
+// A coverage table's glyphs, its ranges kept whole.
 GlyphSet CoverageSet(Reader& reader, std::size_t at) {
     std::vector<Range> ranges;
-    for (const auto& [index, glyph] : CoverageIndexes(reader, at))
-        ranges.emplace_back(glyph, glyph);
+    if (at && reader.U16(at) == 2) {
+        const std::uint16_t count = reader.U16(at + 2);
+        reader.Spend(count);
+        for (std::uint32_t i = 0; i < count && reader.Ok(); ++i)
+            ranges.emplace_back(reader.U16(at + 4 + 6 * i), reader.U16(at + 6 + 6 * i));
+    } else {
+        for (const auto& [index, glyph] : CoverageIndexes(reader, at))
+            ranges.emplace_back(glyph, glyph);
+    }
     return GlyphSet(std::move(ranges));
 }
 

@@ -23,9 +23,10 @@ constexpr int AlwaysMeasured = 16;
 constexpr int LearnablePerText = 2;
 
 // Rows summed first, learning what their characters need, before the rest are summed on several threads from
-// what those taught; and the least rows a thread sums.
+// what those taught; the least rows a thread sums, and the most threads.
 constexpr int LearningRows = 2048;
 constexpr int RowsPerThread = 16384;
+constexpr unsigned MostThreads = 8;
 
 // A text to measure: its row, and how wide it may be, to measure the likely widest first.
 struct Unsummed {
@@ -64,8 +65,8 @@ struct ColumnSums {
 // not give (or that a cell shows otherwise) is left to sum again.
 void SumKnown(const PlainTextCells& cells, int column, const TextWidths& widths, int first, int last,
               ColumnSums& sums) {
-    const int threads =
-        std::clamp((last - first) / RowsPerThread, 1, int(std::max(1u, std::thread::hardware_concurrency())));
+    const int threads = std::clamp((last - first) / RowsPerThread, 1,
+                                   int(std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads)));
     std::vector<ColumnSums> parts(static_cast<std::size_t>(threads));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
     const auto sumPart = [&](int part) {

@@ -20,8 +20,9 @@ namespace {
 constexpr std::size_t KeptFonts = 8;
 // The faces one font's texts are laid out in: its own and the fallbacks of the scripts met.
 constexpr std::size_t KeptFaces = 32;
-// The characters and pairs an estimator keeps, over every script, before it starts again from nothing.
-constexpr std::size_t KeptLearnt = 1 << 16;
+// The memory an estimator keeps for the characters and pairs it learnt, over every script, before it starts
+// again from nothing.
+constexpr std::size_t KeptBytes = std::size_t(4) << 20;
 // The widest line a laid-out cell may take: item views lay a cell's text out at this width so that only
 // line breaks start a new line.
 constexpr int UnlimitedLineWidth = INT_MAX / 256;
@@ -67,9 +68,9 @@ bool IsConjoiningJamo(char32_t c) {
 }
 
 // Whether a character may be laid out by its glyph's advance alone, whatever its font: no mark, control,
-// joiner or other character a shaper hides or attaches to its neighbours, no right-to-left character, and a
-// letter of a script whose letters neither join nor reorder. Whether its font does more with it is the
-// font's to say.
+// joiner or other character a shaper hides or attaches to its neighbours, no right-to-left character, no
+// Hangul letter that joins others into a syllable. Whether its script's letters are shaped one by one, and
+// whether its font does more with it, are the font face's to say (FontFace).
 bool LaidOutAlone(char32_t c) {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -113,27 +114,7 @@ bool LaidOutAlone(char32_t c) {
     if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2044 || c == 0x2215 ||
         (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0xFF9E || c == 0xFF9F)
         return false;
-    switch (QChar::script(c)) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Armenian:
-    case QChar::Script_Georgian:
-    case QChar::Script_Ethiopic:
-    case QChar::Script_Cherokee:
-    case QChar::Script_CanadianAboriginal:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-    case QChar::Script_Han:
-    case QChar::Script_Yi:
-        return true;
-    case QChar::Script_Hangul:
-        return !IsConjoiningJamo(c);
-    default:
-        return false;
-    }
+    return !IsConjoiningJamo(c);
 }
 
 // A character a cell shows otherwise than a text has it: a control, a line or a paragraph separator.
@@ -202,12 +183,21 @@ struct TextWidths::PairInfo {
 // The characters and pairs learnt of runs of one script. The pairs of two ASCII characters, the most looked
 // up, stand in a table of their own; the others are hashed.
 struct TextWidths::ScriptChars {
+    // Bytes counts up the memory the entries take, as they are made.
+    explicit ScriptChars(std::size_t& bytes) : Bytes(bytes) {}
+
     // The character's entry, not known where it was not yet learnt.
     CharInfo& Char(char32_t c) {
-        if (c > 0xFFFF) return Others[c];
+        if (c > 0xFFFF) {
+            const auto [entry, made] = Others.try_emplace(c);
+            if (made) Bytes += 4 * sizeof(CharInfo); // a node of the map
+            return entry->second;
+        }
         auto& page = Pages[c >> 8];
-        if (!page) [[unlikely]]
+        if (!page) [[unlikely]] {
             page = std::make_unique<std::array<CharInfo, 256>>();
+            Bytes += sizeof(*page);
+        }
         return (*page)[c & 0xFF];
     }
 
@@ -224,8 +214,10 @@ struct TextWidths::ScriptChars {
 
     // The entry of a pair of ASCII characters.
     PairInfo& AsciiPair(char32_t first, char32_t second) {
-        if (!AsciiPairs) [[unlikely]]
+        if (!AsciiPairs) [[unlikely]] {
             AsciiPairs = std::make_unique<std::array<PairInfo, 0x80 * 0x80>>();
+            Bytes += sizeof(*AsciiPairs);
+        }
         return (*AsciiPairs)[first << 7 | second];
     }
     // The entry of any other pair, made unknown where it was not yet; it lasts until the next pair is looked
@@ -270,6 +262,7 @@ private:
     }
     void Rehash() {
         std::vector<HashedPair> old(std::max<std::size_t>(64, 2 * Pairs.size()));
+        Bytes += old.size() * sizeof(HashedPair);
         old.swap(Pairs);
         for (const HashedPair& pair : old)
             if (pair.Key) {
@@ -280,6 +273,7 @@ private:
             }
     }
 
+    std::size_t& Bytes;
     std::array<std::unique_ptr<std::array<CharInfo, 256>>, 256> Pages; // the basic plane, by its upper byte
     std::unordered_map<char32_t, CharInfo> Others;
     std::unique_ptr<std::array<PairInfo, 0x80 * 0x80>> AsciiPairs;
@@ -378,7 +372,6 @@ public:
         if (!(info.Flags & CharInfo::Known)) [[unlikely]] {
             if (FLearnable-- <= 0) return nullptr;
             info = FWidths.LearnChar(script, c, letter);
-            ++FWidths.FLearnt;
         }
         return &info;
     }
@@ -394,7 +387,6 @@ public:
             } else {
                 if (FLearnable-- <= 0) return nullptr;
                 pair = FWidths.LearnPair(script, first, second, letter, firstInfo, secondInfo);
-                ++FWidths.FLearnt;
             }
         }
         return &pair;
@@ -481,9 +473,9 @@ bool TextWidths::Sums() const {
 
 TextWidths::Sum TextWidths::Summed(const char32_t* text, int length, int& Learnable) {
     if (!Sums()) return {0, Sum::Shaped};
-    if (FLearnt > KeptLearnt) {
+    if (FBytes > KeptBytes) {
         FScripts = {};
-        FLearnt = 0;
+        FBytes = 0;
     }
     Learning learning(*this, Learnable);
     return SumWith(text, length, learning);
@@ -497,7 +489,7 @@ TextWidths::Sum TextWidths::Known(const char32_t* text, int length) const {
 
 TextWidths::ScriptChars& TextWidths::CharsOf(QChar::Script script) {
     std::unique_ptr<ScriptChars>& chars = FScripts[std::size_t(script)];
-    if (!chars) chars = std::make_unique<ScriptChars>();
+    if (!chars) chars = std::make_unique<ScriptChars>(FBytes);
     return *chars;
 }
 

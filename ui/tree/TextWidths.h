@@ -89,5 +89,5 @@ private:
     qreal FWidestAdvance;
     std::vector<std::unique_ptr<FontFace>> FFaces;
     std::array<std::unique_ptr<ScriptChars>, QChar::ScriptCount> FScripts; // by the script of their runs
-    std::size_t FLearnt = 0; // characters and pairs kept, over every script
+    std::size_t FBytes = 0; // the memory the characters and pairs learnt take, over every script
 };
