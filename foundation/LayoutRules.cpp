@@ -1,7 +1,6 @@
 #include "foundation/LayoutRules.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -10,7 +9,7 @@ using Range = std::pair<std::uint32_t, std::uint32_t>;
 // How many records the readings of one table may go through, all together: a damaged or hostile table may
 // point many records at one long list. A reading that goes past it gives up, as on a table that does not
 // read. The layout tables of the fonts Debian ships take at most about 90,000.
-constexpr std::size_t WorkLimit = std::size_t(1) << 21;
+constexpr std::size_t WorkLimit = std::size_t(1) << 20;
 
 constexpr std::uint16_t IgnoreBaseGlyphs = 0x0002;
 constexpr std::uint16_t XAdvanceValues = 0x0004 | 0x0040; // XAdvance and its device or variation table
@@ -136,22 +135,29 @@ public:
     int Of(std::uint32_t glyph) const { return ClassOf(FRanges, glyph); }
     std::vector<GlyphClassRange> TakeRanges() { return std::move(FRanges); }
 
-    // The glyphs of any of the classes; those of class 0 are every glyph that no range lists.
+    // The glyphs of a class; those of class 0 are every glyph that no range lists.
+    GlyphSet Glyphs(int value, Reader& reader) const {
+        return Select([value](int other) { return other == value; }, value == 0, reader);
+    }
+
+    // The glyphs of any of the classes.
     GlyphSet Glyphs(const std::vector<bool>& classes, Reader& reader) const {
+        return Select([&classes](int value) { return std::size_t(value) < classes.size() && classes[value]; },
+                      !classes.empty() && classes[0], reader);
+    }
+
+private:
+    // The glyphs of the ranges whose classes are chosen, and every glyph no range lists where class 0 is.
+    template <typename Chosen> GlyphSet Select(Chosen chosen, bool zero, Reader& reader) const {
         reader.Spend(FRanges.size());
-        const bool zero = !classes.empty() && classes[0];
         std::vector<Range> ranges;
-        for (const GlyphClassRange& range : FRanges) {
-            const bool listed =
-                std::size_t(range.Class) < classes.size() && classes[std::size_t(range.Class)];
-            if (listed != zero) ranges.emplace_back(range.First, range.Last);
-        }
+        for (const GlyphClassRange& range : FRanges)
+            if (chosen(range.Class) != zero) ranges.emplace_back(range.First, range.Last);
         GlyphSet glyphs(std::move(ranges));
         if (zero) glyphs.Invert();
         return glyphs;
     }
 
-private:
     std::vector<GlyphClassRange> FRanges; // sorted, disjoint
 };
 
@@ -389,22 +395,20 @@ private:
     void RuleSets(std::size_t at, std::size_t sets, NeedsOf needsOf, const ClassDefinition* input,
                   const ClassDefinition* after, const ClassDefinition* before) {
         const std::uint16_t count = FReader.U16(sets);
-        const std::vector<Range> coverage = CoverageIndexes(FReader, FReader.Offset(at, at + 2));
         if (!input) {
-            for (const auto& [index, glyph] : coverage)
+            for (const auto& [index, glyph] : CoverageIndexes(FReader, FReader.Offset(at, at + 2)))
                 if (index < count)
                     RuleSet(FReader.Offset(at, sets + 2 + 2 * index), GlyphSet({{glyph, glyph}}), needsOf,
                             nullptr, nullptr, nullptr);
             return;
         }
         // The rule set of each class, for the covered glyphs of that class.
-        std::map<int, std::vector<Range>> firstOfClass;
-        for (const auto& [index, glyph] : coverage)
-            firstOfClass[input->Of(glyph)].emplace_back(glyph, glyph);
-        for (auto& [value, glyphs] : firstOfClass)
-            if (value < count)
-                RuleSet(FReader.Offset(at, sets + 2 + 2 * value), GlyphSet(std::move(glyphs)), needsOf, input,
-                        after, before);
+        const GlyphSet covered = CoverageSet(FReader, FReader.Offset(at, at + 2));
+        FReader.Spend(count);
+        for (std::uint32_t value = 0; value < count && FReader.Ok(); ++value)
+            if (const std::size_t set = FReader.Offset(at, sets + 2 + 2 * value))
+                RuleSet(set, covered.Within(input->Glyphs(int(value), FReader)), needsOf, input, after,
+                        before);
     }
 
     void Context(std::size_t at) {
@@ -541,6 +545,21 @@ void GlyphSet::Add(const GlyphSet& other) {
     else
         FRanges = Intersection(FRanges, other.FRanges);
     FInverted = FInverted || other.FInverted;
+}
+
+GlyphSet GlyphSet::Within(const GlyphSet& other) const {
+    // Every id outside R among the ids of O are those of O outside R; and so on.
+    GlyphSet common;
+    if (!FInverted && !other.FInverted)
+        common.FRanges = Intersection(FRanges, other.FRanges);
+    else if (!FInverted)
+        common.FRanges = Difference(FRanges, other.FRanges);
+    else if (!other.FInverted)
+        common.FRanges = Difference(other.FRanges, FRanges);
+    else
+        common.FRanges = Union(FRanges, other.FRanges);
+    common.FInverted = FInverted && other.FInverted;
+    return common;
 }
 
 bool GlyphSet::Contains(std::uint32_t glyph) const {

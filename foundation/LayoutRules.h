@@ -22,6 +22,8 @@ public:
 
     // Adds every id of another set.
     void Add(const GlyphSet& other);
+    // The ids of both sets.
+    GlyphSet Within(const GlyphSet& other) const;
     // The set becomes every id it did not hold.
     void Invert() { FInverted = !FInverted; }
     bool Contains(std::uint32_t glyph) const;

@@ -136,7 +136,7 @@ private slots:
     void damagedTablesAreNotRead_data();
     void damagedTablesAreNotRead();
     void tablesCutShortAreNotRead();
-    void glyphSetsJoinAsSetsDo();
+    void glyphSetsJoinAndMeetAsSetsDo();
     void glyphClasses();
     void kernTables_data();
     void kernTables();
@@ -222,8 +222,9 @@ void TestLayoutRules::tablesCutShortAreNotRead() {
         QVERIFY2(!RulesOf(whole.left(size), LayoutTable::Kind::Substitution), qPrintable(QString::number(size)));
 }
 
-// Sets of glyphs, every glyph outside some ranges among them, join as the sets of glyphs they stand for.
-void TestLayoutRules::glyphSetsJoinAsSetsDo() {
+// Sets of glyphs, every glyph outside some ranges among them, join and meet as the sets of glyphs they stand
+// for.
+void TestLayoutRules::glyphSetsJoinAndMeetAsSetsDo() {
     constexpr int Glyphs = 48;
     QRandomGenerator random(7);
     const auto drawn = [&random](std::bitset<Glyphs>& members) {
@@ -244,10 +245,15 @@ void TestLayoutRules::glyphSetsJoinAsSetsDo() {
     };
     for (int round = 0; round < 2000; ++round) {
         std::bitset<Glyphs> a, b;
-        GlyphSet joined = drawn(a);
-        joined.Add(drawn(b));
-        for (int glyph = 0; glyph < Glyphs; ++glyph)
+        const GlyphSet first = drawn(a);
+        const GlyphSet second = drawn(b);
+        GlyphSet joined = first;
+        joined.Add(second);
+        const GlyphSet common = first.Within(second);
+        for (int glyph = 0; glyph < Glyphs; ++glyph) {
             QCOMPARE(joined.Contains(glyph), a[glyph] || b[glyph]);
+            QCOMPARE(common.Contains(glyph), a[glyph] && b[glyph]);
+        }
     }
 }
 

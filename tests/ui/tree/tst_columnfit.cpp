@@ -32,8 +32,9 @@ QFont FontOf(const FontSpec& spec) {
 // Fonts of every kind the fit meets: plain sans, serif and fixed pitch; kerning and ligatures narrower than
 // their letters (DejaVu, Carlito); a ligature wider than its letters (Linux Libertine's "..."); contextual
 // rules (EB Garamond's italic, Fira Code's coding ligatures); overlapping ligatures (Nimbus Mono's "ff"); a font
-// for Chinese; a font without Latin letters (KacstOne: its signs and digits are its own, its letters come from
-// another font); a font without signs, whose signs come from fallback fonts (Droid Sans Fallback).
+// for Chinese; fonts without Latin letters (KacstOne, Noto Naskh Arabic: their digits and some signs are their
+// own, their letters come from another font); a font without signs, whose signs come from fallback fonts
+// (Droid Sans Fallback).
 // clang-format off
 const FontSpec FontSpecs[] = {
     {"DejaVu Sans", 9},
@@ -47,6 +48,7 @@ const FontSpec FontSpecs[] = {
     {"Fira Code", 10},
     {"Nimbus Mono PS", 10},
     {"KacstOne", 13},
+    {"Noto Naskh Arabic", 13},
     {"Droid Sans Fallback", 9},
 };
 // clang-format on
@@ -337,6 +339,7 @@ void TestColumnFit::widestCellOfAFontIsFound_data() {
     QTest::newRow("kerned pairs in a right-to-left run") << FontOf({"DejaVu Sans", 9}) << zeros(20, QString("יY.").repeated(12));
     QTest::newRow("a ligature wider than its letters")   << FontOf({"Linux Libertine O", 9}) << zeros(37, QString(70, '.'));
     QTest::newRow("Latin from a fallback font")          << FontOf({"KacstOne", 13}) << zeros(21, "Version 1.2.3.4.5.6.7.8.9.10");
+    QTest::newRow("Latin beside an Arabic font's signs") << FontOf({"Noto Naskh Arabic", 13}) << zeros(21, "Version 1.2.3.4.5.6.7.8.9.10");
     QTest::newRow("overlapping ligatures")               << FontOf({"Nimbus Mono PS", 10}) << zeros(5, "ffffffffff");
     QTest::newRow("coding ligatures")                    << FontOf({"Fira Code", 10}) << QStringList{"abcdefghijkl", "->->->->", "a==b!=c<=d"};
     // clang-format on
