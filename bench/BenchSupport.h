@@ -73,31 +73,40 @@ struct Figure {
     double Floor;
 };
 
-// The median time of several runs, ours and the floor taken in turn so both see the same cache state;
-// stops the program when the two sides read different values.
+// Times one run of ours and one of the floor, in turn so both see the same cache state, adding each time to
+// its list; stops the program when the two sides read different values.
+inline void TimeBoth(const std::function<void(Sum&)>& ours, const std::function<void(Sum&)>& floor,
+                     std::vector<double>& oursMs, std::vector<double>& floorMs) {
+    QElapsedTimer timer;
+    Sum s1, s2;
+    timer.start();
+    ours(s1);
+    oursMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    floor(s2);
+    floorMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    if (s1.Value != s2.Value) {
+        std::fprintf(stderr, "the two sides read different values\n");
+        std::exit(1);
+    }
+}
+
+inline Figure Medians(std::vector<double>& oursMs, std::vector<double>& floorMs) {
+    std::sort(oursMs.begin(), oursMs.end());
+    std::sort(floorMs.begin(), floorMs.end());
+    return {oursMs[oursMs.size() / 2], floorMs[floorMs.size() / 2]};
+}
+
+// The median time of several runs, after a run of each side to warm up.
 inline Figure Measure(int runs, const std::function<void(Sum&)>& ours,
                       const std::function<void(Sum&)>& floor) {
-    std::vector<double> a, b;
     Sum warmOurs, warmFloor;
     ours(warmOurs);
     floor(warmFloor);
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        Sum s1, s2;
-        timer.start();
-        ours(s1);
-        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        floor(s2);
-        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (s1.Value != s2.Value) {
-            std::fprintf(stderr, "the two sides read different values\n");
-            std::exit(1);
-        }
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    std::vector<double> a, b;
+    for (int r = 0; r < runs; ++r)
+        TimeBoth(ours, floor, a, b);
+    return Medians(a, b);
 }
 
 // A figure and the number of runs it is the median of.
@@ -112,31 +121,15 @@ struct BudgetedFigure {
 inline BudgetedFigure MeasureWithin(int runs, double budgetMs, const std::function<void(Sum&)>& ours,
                                     const std::function<void(Sum&)>& floor) {
     std::vector<double> a, b;
-    const auto run = [&] {
-        QElapsedTimer timer;
-        Sum s1, s2;
-        timer.start();
-        ours(s1);
-        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        floor(s2);
-        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (s1.Value != s2.Value) {
-            std::fprintf(stderr, "the two sides read different values\n");
-            std::exit(1);
-        }
-    };
-    run();
+    TimeBoth(ours, floor, a, b);
     const int more = std::clamp(static_cast<int>(budgetMs / std::max(a[0], 1.0)) - 1, 0, runs);
     if (more > 0) {
         a.clear();
         b.clear();
         for (int r = 0; r < more; ++r)
-            run();
+            TimeBoth(ours, floor, a, b);
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {{a[a.size() / 2], b[b.size() / 2]}, static_cast<int>(a.size())};
+    return {Medians(a, b), static_cast<int>(a.size())};
 }
 
 // A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
