@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 struct hb_face_t;
