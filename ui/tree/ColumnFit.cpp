@@ -60,6 +60,20 @@ struct ColumnSums {
     }
 };
 
+// The characters a cell shows, from the bytes the model gives; nothing where it gives none, or they are not
+// what the cell shows.
+std::optional<int> ShownCharacters(const PlainTextCells& cells, int row, int column,
+                                   TextWidths::Characters& characters) {
+    PlainTextCells::TextBuffer buffer;
+    const auto bytes = cells.ShownBytes(row, column, buffer);
+    return bytes ? TextWidths::Decode(*bytes, characters) : std::nullopt;
+}
+
+// How wide a text of that many characters may be, to measure the likely widest first.
+float Rough(const TextWidths& widths, qsizetype characters) {
+    return float(qreal(characters) * widths.WidestAdvance());
+}
+
 // Sums the texts of rows first to last from what the estimator knows, on as many threads as the rows and the
 // machine allow: the cells' bytes are read at once, and nothing is learnt. A row whose bytes the model does
 // not give (or that a cell shows otherwise) is left to sum again.
@@ -75,13 +89,8 @@ void SumKnown(const PlainTextCells& cells, int column, const TextWidths& widths,
             TextWidths::Characters characters;
             const int end = first + int(qint64(last - first) * (part + 1) / threads);
             for (int row = first + int(qint64(last - first) * part / threads); row < end; ++row) {
-                PlainTextCells::TextBuffer buffer;
-                const auto bytes = cells.ShownBytes(row, column, buffer);
-                const std::optional<int> length =
-                    bytes ? TextWidths::Decode(*bytes, characters) : std::nullopt;
-                if (length)
-                    mine.Add(widths.Known(characters.data(), *length), row,
-                             float(*length * widths.WidestAdvance()));
+                if (const std::optional<int> length = ShownCharacters(cells, row, column, characters))
+                    mine.Add(widths.Known(characters.data(), *length), row, Rough(widths, *length));
                 else
                     mine.Unlearnt.push_back({0, row});
             }
@@ -131,18 +140,14 @@ int WidestCellWidth(const QAbstractItemView& View, int Column, std::chrono::nano
     ColumnSums sums;
     TextWidths::Characters characters;
     const auto learn = [&](int row) {
-        PlainTextCells::TextBuffer buffer;
-        std::optional<int> length;
-        if (const auto bytes = cells->ShownBytes(row, Column, buffer))
-            length = TextWidths::Decode(*bytes, characters);
+        std::optional<int> length = ShownCharacters(*cells, row, Column, characters);
         if (!length) {
             const QString text = shown(row);
             length = TextWidths::Decode(text, characters);
-            if (!length) return sums.Shaped.push_back({float(text.size() * widths->WidestAdvance()), row});
+            if (!length) return sums.Shaped.push_back({Rough(*widths, text.size()), row});
         }
         int learnable = LearnablePerText;
-        sums.Add(widths->Summed(characters.data(), *length, learnable), row,
-                 float(*length * widths->WidestAdvance()));
+        sums.Add(widths->Summed(characters.data(), *length, learnable), row, Rough(*widths, *length));
     };
     // The first rows teach the estimator what most of the others need; those others are summed from it, on
     // several threads where they are many; what they needed besides is learnt last, twice over, as a text may
